@@ -1,0 +1,289 @@
+// Behaviour of a listing against the real file system.
+#include <veldran/dir.h>
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using support::TempDir;
+
+namespace {
+
+// Names that trip up readers that filter, convert or split.
+std::vector<std::string> hostile_names()
+{
+    std::string high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high.push_back(char(b));
+    return {".hidden", "new\nline", "with space", " lead", "trail ", high,
+            std::string(255, 'n'), "-dash", "\t", "\\", "plain"};
+}
+
+struct Listing {
+    std::vector<std::string> names; // sorted
+    int final_errno;
+    bool one_address;
+};
+
+// Reads `h` to its end, leaving it open.
+Listing read_all(VELDRAN_DIR_cursor **h, const std::string &path)
+{
+    Listing out{{}, 0, true};
+    const char *first = nullptr;
+    const char *name;
+    while ((name = VELDRAN_DIR_read(h, path.c_str())) != nullptr) {
+        if (first == nullptr)
+            first = name;
+        out.one_address = out.one_address && name == first;
+        out.names.emplace_back(name);
+    }
+    out.final_errno = errno;
+    std::sort(out.names.begin(), out.names.end());
+    return out;
+}
+
+TEST(Listing, YieldsEveryEntryOfThePlainReaderThenEndsWithErrnoZero)
+{
+    TempDir d;
+    for (const std::string &n : hostile_names())
+        d.file(n);
+    d.dir("sub");
+
+    VELDRAN_DIR_cursor *h = nullptr;
+    Listing l = read_all(&h, d.path());
+
+    EXPECT_EQ(l.final_errno, 0);
+    EXPECT_EQ(l.names, support::plain_listing(d.path()));
+    EXPECT_NE(std::find(l.names.begin(), l.names.end(), "."), l.names.end());
+    EXPECT_NE(std::find(l.names.begin(), l.names.end(), ".."), l.names.end());
+    EXPECT_TRUE(l.one_address);
+    ASSERT_NE(h, nullptr) << "an exhausted listing stays open";
+
+    // Past the end the reader is asked again; it still has nothing.
+    errno = EBUSY;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(errno, 0);
+
+    VELDRAN_DIR_cursor *before = h;
+    errno = EBUSY;
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    EXPECT_EQ(errno, EBUSY) << "a clean close leaves errno alone";
+    EXPECT_EQ(h, before) << "end does not write the handle";
+}
+
+TEST(Listing, EmptyDirectoryYieldsOnlyItsOwnEntries)
+{
+    TempDir d;
+    VELDRAN_DIR_cursor *h = nullptr;
+    Listing l = read_all(&h, d.path());
+    EXPECT_EQ(l.final_errno, 0);
+    EXPECT_EQ(l.names, support::plain_listing(d.path()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+TEST(Listing, TheTextAtTheOneAddressChangesWithEachRead)
+{
+    TempDir d;
+    d.file("a");
+    d.file("bbbbbbbb");
+    VELDRAN_DIR_cursor *h = nullptr;
+    const char *first = VELDRAN_DIR_read(&h, d.path().c_str());
+    ASSERT_NE(first, nullptr);
+    std::string was = first;
+    const char *second = VELDRAN_DIR_read(&h, d.path().c_str());
+    ASSERT_EQ(second, first);
+    EXPECT_NE(std::string(second), was);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+TEST(Listing, LaterReadsIgnoreThePath)
+{
+    TempDir a, b;
+    a.file("only-in-a");
+    b.file("only-in-b");
+    VELDRAN_DIR_cursor *h = nullptr;
+    ASSERT_NE(VELDRAN_DIR_read(&h, a.path().c_str()), nullptr);
+    std::vector<std::string> names;
+    while (const char *n = VELDRAN_DIR_read(&h, b.path().c_str()))
+        names.emplace_back(n);
+    EXPECT_EQ(errno, 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "only-in-b"), 0);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+TEST(Listing, NullPathOnAnOpenListingIsRefusedAndSkipsNoEntry)
+{
+    TempDir d;
+    for (int i = 0; i < 20; ++i)
+        d.file("f" + std::to_string(i));
+
+    VELDRAN_DIR_cursor *h = nullptr;
+    std::vector<std::string> names;
+    const char *n;
+    while ((n = VELDRAN_DIR_read(&h, d.path().c_str())) != nullptr) {
+        names.emplace_back(n);
+        VELDRAN_DIR_cursor *before = h;
+        EXPECT_EQ(VELDRAN_DIR_read(&h, nullptr), nullptr);
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(h, before);
+    }
+    EXPECT_EQ(errno, 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path()));
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+TEST(Arguments, NullHandleAddressOrPathIsRefusedWithoutTakingAnything)
+{
+    int fds = support::open_fds();
+    VELDRAN_DIR_cursor *h = nullptr;
+
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_read(nullptr, "."), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, nullptr), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(h, nullptr);
+
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_end(nullptr), 0);
+    EXPECT_EQ(errno, EINVAL);
+
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 0);
+    EXPECT_EQ(errno, EINVAL);
+
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+TEST(Listing, EndedEarlyClosesItsDescriptor)
+{
+    TempDir d;
+    d.file("x");
+    int fds = support::open_fds();
+    VELDRAN_DIR_cursor *h = nullptr;
+    ASSERT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(support::open_fds(), fds + 1);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+// A directory that cannot be opened: the handle comes back null, errno is the
+// open's, nothing is held, and there is nothing to end.
+struct OpenFailure {
+    const char *what;
+    std::string (*make)(const TempDir &);
+    int expected;
+};
+
+void PrintTo(const OpenFailure &f, std::ostream *os) { *os << f.what; }
+
+class OpenFails : public ::testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFails, LeavesTheHandleNullAndErrnoFromTheOpen)
+{
+    TempDir d;
+    std::string path = GetParam().make(d);
+    int fds = support::open_fds();
+
+    VELDRAN_DIR_cursor *h = nullptr;
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, path.c_str()), nullptr);
+    EXPECT_EQ(errno, GetParam().expected) << strerror(errno);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(support::open_fds(), fds);
+
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 0);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealFaults, OpenFails,
+    ::testing::Values(
+        OpenFailure{"missing", [](const TempDir &d) { return d / "missing"; }, ENOENT},
+        OpenFailure{"regular file",
+                    [](const TempDir &d) {
+                        d.file("file");
+                        return d / "file";
+                    },
+                    ENOTDIR},
+        OpenFailure{"name too long", [](const TempDir &d) { return d / std::string(300, 'x'); },
+                    ENAMETOOLONG},
+        OpenFailure{"symlink loop",
+                    [](const TempDir &d) {
+                        if (symlink("b", (d / "a").c_str()) != 0 ||
+                            symlink("a", (d / "b").c_str()) != 0)
+                            abort();
+                        return d / "a";
+                    },
+                    ELOOP}),
+    [](const ::testing::TestParamInfo<OpenFailure> &i) {
+        std::string s = i.param.what;
+        std::replace(s.begin(), s.end(), ' ', '_');
+        return s;
+    });
+
+// Encodes what a child saw: errno, and whether the handle stayed null.
+int outcome(const char *path)
+{
+    VELDRAN_DIR_cursor *h = nullptr;
+    errno = 0;
+    if (VELDRAN_DIR_read(&h, path) != nullptr)
+        return -2;
+    return errno * 2 + (h == nullptr ? 1 : 0);
+}
+
+TEST(OpenFailsReal, AtTheDescriptorLimitWithEmfile)
+{
+    TempDir d;
+    int r = support::in_child([&] {
+        // Lower the limit to what is open now, so the next descriptor fails.
+        struct rlimit rl;
+        getrlimit(RLIMIT_NOFILE, &rl);
+        int lowest = dup(0);
+        close(lowest);
+        rl.rlim_cur = rlim_t(lowest);
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0)
+            return -3;
+        return outcome(d.path().c_str());
+    });
+    EXPECT_EQ(r, EMFILE * 2 + 1) << "errno " << r / 2 << ", handle null " << r % 2;
+}
+
+TEST(OpenFailsReal, WithoutPermissionWithEacces)
+{
+    TempDir d;
+    d.dir("locked");
+    ASSERT_EQ(chmod((d / "locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(d.path().c_str(), 0755), 0);
+
+    int r = support::in_child([&] {
+        if (geteuid() == 0) {
+            // Root reads anything; drop to an unprivileged user first.
+            const struct passwd *pw = getpwnam("nobody");
+            uid_t uid = pw ? pw->pw_uid : 65534;
+            gid_t gid = pw ? pw->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                return -4;
+        }
+        return outcome((d / "locked").c_str());
+    });
+    if (r == -4)
+        GTEST_SKIP() << "running as root and cannot drop to an unprivileged user";
+    EXPECT_EQ(r, EACCES * 2 + 1) << "errno " << r / 2 << ", handle null " << r % 2;
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Faults the file system cannot produce on demand, injected through the
+// interposed C library functions in interpose.cpp.
+#include <veldran/dir.h>
+
+#include "interpose.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <ostream>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using support::TempDir;
+
+namespace {
+
+class Injected : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        inject::fail_next_alloc = false;
+        inject::reads.clear();
+        inject::close_armed = false;
+    }
+    TempDir d;
+};
+
+TEST_F(Injected, HeapExhaustedLeavesTheHandleNullWithEnomem)
+{
+    int fds = support::open_fds();
+    VELDRAN_DIR_cursor *h = nullptr;
+    inject::fail_next_alloc = true;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_FALSE(inject::fail_next_alloc) << "the library did not allocate";
+    EXPECT_EQ(support::open_fds(), fds) << "nothing opened without a cursor";
+
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 0);
+    EXPECT_EQ(errno, EINVAL);
+
+    // Nothing was left behind: the same handle starts a listing afterwards.
+    ASSERT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+TEST_F(Injected, OneAllocationPerListingWhateverItsLength)
+{
+    for (int i = 0; i < 200; ++i)
+        d.file("e" + std::to_string(i));
+    TempDir empty;
+    for (const std::string &path : {empty.path(), d.path()}) {
+        long before = inject::allocs;
+        VELDRAN_DIR_cursor *h = nullptr;
+        while (VELDRAN_DIR_read(&h, path.c_str()) != nullptr) {
+        }
+        ASSERT_EQ(errno, 0);
+        ASSERT_EQ(VELDRAN_DIR_end(&h), 1);
+        EXPECT_EQ(inject::allocs - before, 1) << path;
+    }
+}
+
+TEST_F(Injected, ReaderFailureKeepsTheListingOpenAndThePreviousName)
+{
+    for (int i = 0; i < 5; ++i)
+        d.file("f" + std::to_string(i));
+    VELDRAN_DIR_cursor *h = nullptr;
+    const char *name = VELDRAN_DIR_read(&h, d.path().c_str());
+    ASSERT_NE(name, nullptr);
+    std::vector<std::string> names{name};
+
+    inject::reads.push_back({"", EIO});
+    VELDRAN_DIR_cursor *before = h;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(h, before);
+    EXPECT_EQ(std::string(name), names[0]) << "the buffer still holds the previous name";
+
+    // The listing goes on after the failure, skipping nothing.
+    while (const char *n = VELDRAN_DIR_read(&h, d.path().c_str()))
+        names.emplace_back(n);
+    EXPECT_EQ(errno, 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path()));
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+struct CloseCase {
+    int rc, err, expected_errno;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << "closedir gives " << c.rc << " with errno " << c.err;
+}
+
+class CloseFails : public Injected, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseFails, ReleasesTheCursorAndReportsZero)
+{
+    int fds = support::open_fds();
+    VELDRAN_DIR_cursor *h = nullptr;
+    ASSERT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    VELDRAN_DIR_cursor *before = h;
+
+    inject::close_armed = true;
+    inject::close_rc = GetParam().rc;
+    inject::close_errno = GetParam().err;
+    errno = 0;
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 0);
+    EXPECT_EQ(errno, GetParam().expected_errno);
+    EXPECT_FALSE(inject::close_armed) << "the library did not close";
+    EXPECT_EQ(h, before);
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, CloseFails,
+                         ::testing::Values(CloseCase{-1, EIO, EIO}, CloseCase{-1, EBADF, EBADF},
+                                           CloseCase{1, 0, EINVAL}, CloseCase{-2, EIO, EINVAL}),
+                         [](const ::testing::TestParamInfo<CloseCase> &i) {
+                             return "rc" + std::string(i.param.rc < 0 ? "_minus_" : "_") +
+                                    std::to_string(std::abs(i.param.rc)) + "_errno_" +
+                                    std::to_string(i.param.err);
+                         });
+
+// Names longer than the file systems here allow, through the injected reader.
+struct LongName {
+    size_t length;
+    bool yielded;
+};
+
+void PrintTo(const LongName &l, std::ostream *os) { *os << l.length << " bytes"; }
+
+class LongNames : public Injected, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LongNames, AreYieldedWholeOrRefusedNeverCut)
+{
+    std::string name(GetParam().length, 'L');
+    inject::reads.push_back({name, 0});
+    inject::reads.push_back({"ab", 0});
+
+    VELDRAN_DIR_cursor *h = nullptr;
+    const char *got = VELDRAN_DIR_read(&h, d.path().c_str());
+    ASSERT_NE(h, nullptr);
+    if (GetParam().yielded) {
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(std::string(got), name);
+    } else {
+        EXPECT_EQ(got, nullptr);
+        EXPECT_EQ(errno, ENAMETOOLONG);
+    }
+
+    // The next entry follows, and nothing of the longer one is left behind it.
+    const char *next = VELDRAN_DIR_read(&h, d.path().c_str());
+    ASSERT_NE(next, nullptr);
+    EXPECT_STREQ(next, "ab");
+    EXPECT_EQ(std::count(next, next + VELDRAN_DIR_NAME_MAX + 1, '\0'), VELDRAN_DIR_NAME_MAX - 1);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
+                         ::testing::Values(LongName{255, true}, LongName{1023, true},
+                                           LongName{1024, true}, LongName{1025, false},
+                                           LongName{3000, false}),
+                         [](const ::testing::TestParamInfo<LongName> &i) {
+                             return std::to_string(i.param.length);
+                         });
+
+} // namespace

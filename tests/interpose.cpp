@@ -1,0 +1,188 @@
+#include "interpose.h"
+
+#include <veldran/dir.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace inject {
+bool fail_next_alloc = false;
+long allocs = 0;
+std::deque<Read> reads;
+bool close_armed = false;
+int close_rc = 0;
+int close_errno = 0;
+} // namespace inject
+
+namespace {
+
+// The next definition after this binary's, found under the symbol name that
+// this binary's own definition carries.  That name is whatever the system
+// headers mapped the function to, so no versioned name is spelled here.
+void *next_definition(void *self)
+{
+    Dl_info info;
+    if (dladdr(self, &info) == 0 || info.dli_sname == nullptr)
+        abort();
+    void *next = dlsym(RTLD_NEXT, info.dli_sname);
+    if (next == nullptr)
+        abort();
+    return next;
+}
+
+bool from_library(void *caller)
+{
+    static void *base = [] {
+        Dl_info info;
+        void *fn = dlsym(RTLD_DEFAULT, "VELDRAN_DIR_read");
+        return fn != nullptr && dladdr(fn, &info) != 0 ? info.dli_fbase : nullptr;
+    }();
+    Dl_info info;
+    return base != nullptr && dladdr(caller, &info) != 0 && info.dli_fbase == base;
+}
+
+// dlsym may allocate while the real allocator is still being looked up; such
+// early requests are served from here and never freed.
+alignas(max_align_t) unsigned char early[16384];
+size_t early_used = 0;
+bool resolving = false;
+
+void *early_alloc(size_t n)
+{
+    n = (n + alignof(max_align_t) - 1) & ~(alignof(max_align_t) - 1);
+    if (early_used + n > sizeof early)
+        abort();
+    void *p = early + early_used;
+    early_used += n;
+    return p;
+}
+
+bool is_early(void *p) { return p >= early && p < early + sizeof early; }
+
+using malloc_fn = void *(*)(size_t);
+using calloc_fn = void *(*)(size_t, size_t);
+using realloc_fn = void *(*)(void *, size_t);
+using free_fn = void (*)(void *);
+malloc_fn real_malloc;
+calloc_fn real_calloc;
+realloc_fn real_realloc;
+free_fn real_free;
+
+void resolve_allocator()
+{
+    resolving = true;
+    real_malloc = reinterpret_cast<malloc_fn>(next_definition(reinterpret_cast<void *>(&malloc)));
+    real_calloc = reinterpret_cast<calloc_fn>(next_definition(reinterpret_cast<void *>(&calloc)));
+    real_realloc = reinterpret_cast<realloc_fn>(next_definition(reinterpret_cast<void *>(&realloc)));
+    real_free = reinterpret_cast<free_fn>(next_definition(reinterpret_cast<void *>(&free)));
+    resolving = false;
+}
+
+// True when this allocation, made by `caller`, is to fail.
+bool library_alloc_fails(void *caller)
+{
+    if (!from_library(caller))
+        return false;
+    ++inject::allocs;
+    if (!inject::fail_next_alloc)
+        return false;
+    inject::fail_next_alloc = false;
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+void *malloc(size_t n)
+{
+    if (real_malloc == nullptr) {
+        if (resolving)
+            return early_alloc(n);
+        resolve_allocator();
+    }
+    if (library_alloc_fails(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return real_malloc(n);
+}
+
+// An optimiser may fuse the library's malloc and memset into calloc.
+void *calloc(size_t n, size_t size)
+{
+    if (real_calloc == nullptr) {
+        if (resolving)
+            return memset(early_alloc(n * size), 0, n * size);
+        resolve_allocator();
+    }
+    if (library_alloc_fails(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return real_calloc(n, size);
+}
+
+void *realloc(void *p, size_t n)
+{
+    if (real_realloc == nullptr)
+        resolve_allocator();
+    if (is_early(p)) {
+        void *q = real_malloc(n);
+        if (q != nullptr)
+            memcpy(q, p, n < sizeof early ? n : sizeof early);
+        return q;
+    }
+    return real_realloc(p, n);
+}
+
+void free(void *p)
+{
+    if (p == nullptr || is_early(p))
+        return;
+    if (real_free == nullptr)
+        resolve_allocator();
+    real_free(p);
+}
+
+struct dirent *readdir(DIR *d)
+{
+    static auto real = reinterpret_cast<struct dirent *(*)(DIR *)>(
+        next_definition(reinterpret_cast<void *>(&readdir)));
+    if (inject::reads.empty() || !from_library(__builtin_return_address(0)))
+        return real(d);
+
+    inject::Read r = inject::reads.front();
+    inject::reads.pop_front();
+    if (r.err != 0) {
+        errno = r.err;
+        return nullptr;
+    }
+    // Room for names longer than any file system allows.
+    alignas(struct dirent) static unsigned char slot[offsetof(struct dirent, d_name) + 4096];
+    if (r.name.size() >= sizeof slot - offsetof(struct dirent, d_name))
+        abort();
+    struct dirent *e = reinterpret_cast<struct dirent *>(slot);
+    memset(slot, 0, sizeof slot);
+    e->d_ino = 1;
+    memcpy(slot + offsetof(struct dirent, d_name), r.name.c_str(), r.name.size() + 1);
+    return e;
+}
+
+int closedir(DIR *d)
+{
+    static auto real = reinterpret_cast<int (*)(DIR *)>(
+        next_definition(reinterpret_cast<void *>(&closedir)));
+    if (!inject::close_armed || !from_library(__builtin_return_address(0)))
+        return real(d);
+    inject::close_armed = false;
+    real(d);
+    errno = inject::close_errno;
+    return inject::close_rc;
+}
+
+} // extern "C"

@@ -1,0 +1,32 @@
+// Faults injected into the library from the test side.  The test binary
+// defines malloc, calloc, readdir and closedir itself; the shipped library
+// binds to them ahead of the C library, and they forward to the C library
+// unless a test has armed a fault.  Only calls made from inside the library
+// are affected, so the test's own use of the same functions is left alone.
+#pragma once
+
+#include <deque>
+#include <string>
+
+namespace inject {
+
+// The next allocation that the library makes fails with ENOMEM.
+extern bool fail_next_alloc;
+// Allocations the library has made so far.
+extern long allocs;
+
+// Results for the library's next readdir calls, taken in order; while empty,
+// the real reader answers.
+struct Read {
+    std::string name; // yielded as an entry when err is 0
+    int err;          // otherwise readdir fails with this errno
+};
+extern std::deque<Read> reads;
+
+// When armed, the library's next closedir closes the stream for real but
+// reports `close_rc` with errno `close_errno`.
+extern bool close_armed;
+extern int close_rc;
+extern int close_errno;
+
+} // namespace inject

@@ -1,0 +1,118 @@
+// Shared helpers for the tests: temporary trees, the plain reader's view of a
+// directory, descriptor counting and running a check in a child process.
+#pragma once
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// A directory under TMPDIR (or /tmp) that is removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        const char *tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/veldran-test.XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr)
+            abort();
+        path_ = buf.data();
+    }
+    ~TempDir()
+    {
+        chmod(path_.c_str(), 0700);
+        nftw(path_.c_str(), remove_one, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+    void file(const std::string &name) const
+    {
+        int fd = open((*this / name).c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        if (fd < 0 || close(fd) != 0)
+            abort();
+    }
+    void dir(const std::string &name) const
+    {
+        if (mkdir((*this / name).c_str(), 0755) != 0)
+            abort();
+    }
+
+private:
+    static int remove_one(const char *p, const struct stat *, int, struct FTW *)
+    {
+        remove(p);
+        return 0;
+    }
+    std::string path_;
+};
+
+// What the plain reader yields for `path`, sorted, for comparing as a multiset.
+inline std::vector<std::string> plain_listing(const std::string &path)
+{
+    std::vector<std::string> names;
+    DIR *d = opendir(path.c_str());
+    if (d == nullptr)
+        abort();
+    while (const struct dirent *e = readdir(d))
+        names.emplace_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Descriptors open in this process, probed one by one (portable, unlike /proc).
+inline int open_fds()
+{
+    struct rlimit rl;
+    getrlimit(RLIMIT_NOFILE, &rl);
+    int limit = rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > 65536 ? 65536 : int(rl.rlim_cur);
+    int n = 0;
+    for (int fd = 0; fd < limit; ++fd)
+        if (fcntl(fd, F_GETFD) != -1)
+            ++n;
+    return n;
+}
+
+// Runs `fn` in a forked child and returns the int it produced, or -1 when the
+// child died.  Used where a check must change process-wide state (uid, limits).
+template <class Fn>
+int in_child(Fn fn)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int result = fn();
+        ssize_t w = write(fds[1], &result, sizeof result);
+        _exit(w == sizeof result ? 0 : 1);
+    }
+    close(fds[1]);
+    int result = -1;
+    if (read(fds[0], &result, sizeof result) != sizeof result)
+        result = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : -1;
+}
+
+} // namespace support
