@@ -34,15 +34,22 @@ void *next_definition(void *self)
     return next;
 }
 
+// No function-local statics here: their guards would call into a sanitizer's
+// runtime before it is up.  Racing lookups store the same value.
+void *library_base;
+
 bool from_library(void *caller)
 {
-    static void *base = [] {
-        Dl_info info;
-        void *fn = dlsym(RTLD_DEFAULT, "VELDRAN_DIR_read");
-        return fn != nullptr && dladdr(fn, &info) != 0 ? info.dli_fbase : nullptr;
-    }();
+    void *base = __atomic_load_n(&library_base, __ATOMIC_RELAXED);
     Dl_info info;
-    return base != nullptr && dladdr(caller, &info) != 0 && info.dli_fbase == base;
+    if (base == nullptr) {
+        void *fn = dlsym(RTLD_DEFAULT, "VELDRAN_DIR_read");
+        if (fn == nullptr || dladdr(fn, &info) == 0)
+            return false;
+        base = info.dli_fbase;
+        __atomic_store_n(&library_base, base, __ATOMIC_RELAXED);
+    }
+    return dladdr(caller, &info) != 0 && info.dli_fbase == base;
 }
 
 // dlsym may allocate while the real allocator is still being looked up; such
@@ -151,7 +158,7 @@ void free(void *p)
 
 struct dirent *readdir(DIR *d)
 {
-    static auto real = reinterpret_cast<struct dirent *(*)(DIR *)>(
+    auto real = reinterpret_cast<struct dirent *(*)(DIR *)>(
         next_definition(reinterpret_cast<void *>(&readdir)));
     if (inject::reads.empty() || !from_library(__builtin_return_address(0)))
         return real(d);
@@ -175,7 +182,7 @@ struct dirent *readdir(DIR *d)
 
 int closedir(DIR *d)
 {
-    static auto real = reinterpret_cast<int (*)(DIR *)>(
+    auto real = reinterpret_cast<int (*)(DIR *)>(
         next_definition(reinterpret_cast<void *>(&closedir)));
     if (!inject::close_armed || !from_library(__builtin_return_address(0)))
         return real(d);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The listing tool as a user runs it: output, headings, errors and exit status.
-ls_tool=$1
+# The arguments are the command that runs the tool (an emulator may come first).
+[ $# -gt 0 ] || { echo "usage: veldran-ls.sh COMMAND..." >&2; exit 2; }
 fails=0
 tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
@@ -17,21 +18,21 @@ nl='
 touch "$tmp/b/new${nl}line"
 export LC_ALL=C
 
-"$ls_tool" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+"$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
 check "lists a directory, dot entries included, exit 0" test $? -eq 0
 sort "$tmp/out" >"$tmp/got"
 ls -a "$tmp/a" | sort >"$tmp/want"
 check "same names as ls -a" cmp -s "$tmp/got" "$tmp/want"
 check "nothing on stderr" test ! -s "$tmp/err"
 
-(cd "$tmp/a" && "$ls_tool") | sort >"$tmp/got"
+(cd "$tmp/a" && "$@") | sort >"$tmp/got"
 check "no argument lists ." cmp -s "$tmp/got" "$tmp/want"
 
-"$ls_tool" -0 "$tmp/b" >"$tmp/out"
+"$@" -0 "$tmp/b" >"$tmp/out"
 check "-0 ends each of 4 names with NUL" test "$(tr -cd '\000' <"$tmp/out" | wc -c)" -eq 4
 check "-0 keeps the newline inside a name" test "$(tr '\000' '\n' <"$tmp/out" | grep -c '^line$')" -eq 1
 
-"$ls_tool" "$tmp/a" "$tmp/missing" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
+"$@" "$tmp/a" "$tmp/missing" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
 check "a failed directory gives exit 1" test $? -eq 1
 check "the error names the directory and the reason" \
     grep -qx "veldran-ls: $tmp/missing: No such file or directory" "$tmp/err"
@@ -39,16 +40,16 @@ check "goes on after a failure" grep -qx two "$tmp/out"
 check "each block is headed DIR:" grep -qx "$tmp/b:" "$tmp/out"
 check "blocks are separated by an empty line" test "$(grep -c '^$' "$tmp/out")" -eq 2
 
-"$ls_tool" -x >/dev/null 2>"$tmp/err"
+"$@" -x >/dev/null 2>"$tmp/err"
 check "an unknown option is a usage error, exit 2" test $? -eq 2
 check "a usage error points to --help" grep -q -- --help "$tmp/err"
-"$ls_tool" --help >"$tmp/out"
+"$@" --help >"$tmp/out"
 check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
-"$ls_tool" --version >"$tmp/out"
+"$@" --version >"$tmp/out"
 check "--version names the tool and its version" grep -q '^veldran-ls [0-9]' "$tmp/out"
 
 if [ -w /dev/full ]; then
-    "$ls_tool" "$tmp/a" >/dev/full 2>/dev/null
+    "$@" "$tmp/a" >/dev/full 2>/dev/null
     check "a write error gives exit 1" test $? -eq 1
 fi
 
