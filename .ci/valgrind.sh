@@ -12,12 +12,15 @@ vg() {
 # The soak test is left out: it measures resident memory, which memcheck's
 # own allocator inflates, and a million cycles under it take minutes; the same
 # code paths are checked for leaks by the other tests.
-for t in dir_test fault_test load_test disk_test; do
+for t in dir_test fault_test cpp_test load_test disk_test; do
     echo "valgrind: $t"
     vg "$build/tests/$t" --gtest_brief=1
 done
-echo "valgrind: example_list"
-vg "$build/tests/example_list" /usr/include >/dev/null
+for t in "$build"/tests/readme_example_*; do
+    [ -x "$t" ] || continue
+    echo "valgrind: ${t##*/}"
+    vg "$t" /usr/include >/dev/null
+done
 echo "valgrind: veldran-ls"
 vg "$build/tools/veldran-ls" /usr/include /usr/lib >/dev/null
 echo "valgrind: clean"

@@ -174,3 +174,67 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
                          });
 
 } // namespace
+
+// The C++ interface passes the same injected faults on as std::system_error.
+#include <veldran/dir.hpp>
+
+namespace {
+
+TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
+{
+    veldran::listing l(d.path());
+    ASSERT_TRUE(l.next());
+
+    inject::reads.push_back({"", EIO});
+    try {
+        l.next();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error &e) {
+        EXPECT_EQ(e.code(), std::errc::io_error);
+        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    }
+
+    inject::reads.push_back({"", EIO});
+    std::error_code ec;
+    EXPECT_EQ(l.next(ec), std::nullopt);
+    EXPECT_EQ(ec, std::errc::io_error);
+    EXPECT_TRUE(l.next(ec)) << "the listing goes on after a failed read";
+    EXPECT_FALSE(ec);
+
+    veldran::listing m(d.path());
+    inject::reads.push_back({"", EIO});
+    EXPECT_THROW(for (std::string_view n : m) (void)n, std::system_error);
+}
+
+TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
+{
+    int fds = support::open_fds();
+    {
+        veldran::listing l(d.path());
+        inject::close_armed = true;
+        inject::close_rc = -1;
+        inject::close_errno = EIO;
+        EXPECT_THROW(l.close(), std::system_error);
+        EXPECT_NO_THROW(l.close()) << "already ended";
+    }
+    {
+        veldran::listing l(d.path());
+        inject::close_armed = true;
+        inject::close_rc = -1;
+        inject::close_errno = EBADF;
+        std::error_code ec;
+        l.close(ec);
+        EXPECT_EQ(ec, std::errc::bad_file_descriptor);
+    }
+    {
+        // The destructor swallows a failed close.
+        veldran::listing l(d.path());
+        inject::close_armed = true;
+        inject::close_rc = -1;
+        inject::close_errno = EIO;
+    }
+    EXPECT_FALSE(inject::close_armed);
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+} // namespace

@@ -9,6 +9,11 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 libdir=$(ls -d "$work/prefix"/lib*/pkgconfig | head -n 1 | xargs dirname)
+for f in include/veldran/dir.h include/veldran/dir.hpp bin/veldran-ls \
+         share/man/man3/VELDRAN_DIR_read.3 share/man/man3/VELDRAN_DIR_end.3 share/man/man1/veldran-ls.1; do
+    [ -e "$work/prefix/$f" ] || { echo "consumer: $f was not installed"; exit 1; }
+done
+"$work/prefix/bin/veldran-ls" "$src" >/dev/null
 
 cmake -S "$src" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null

@@ -1,0 +1,153 @@
+// The C++ interface over the real file system.
+#include <veldran/dir.hpp>
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using support::TempDir;
+
+static_assert(!std::is_copy_constructible_v<veldran::listing>);
+static_assert(!std::is_copy_assignable_v<veldran::listing>);
+static_assert(std::is_nothrow_move_constructible_v<veldran::listing>);
+static_assert(std::is_nothrow_move_assignable_v<veldran::listing>);
+
+namespace {
+
+std::vector<std::string> c_listing(const std::string &path)
+{
+    std::vector<std::string> names;
+    VELDRAN_DIR_cursor *h = nullptr;
+    while (const char *n = VELDRAN_DIR_read(&h, path.c_str()))
+        names.emplace_back(n);
+    EXPECT_EQ(errno, 0);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    return names;
+}
+
+TEST(Cpp, RangeForYieldsWhatTheCInterfaceYields)
+{
+    TempDir d;
+    for (const char *n : {".dot", "new\nline", "a", "b c", "\xff\x80"})
+        d.file(n);
+
+    std::vector<std::string> names;
+    for (std::string_view name : veldran::listing(d.path()))
+        names.emplace_back(name);
+    EXPECT_EQ(names, c_listing(d.path())) << "same names in the same order";
+
+    std::error_code ec;
+    veldran::listing l(d.path().c_str(), ec);
+    ASSERT_FALSE(ec);
+    std::vector<std::string> by_next;
+    while (std::optional<std::string_view> n = l.next(ec))
+        by_next.emplace_back(*n);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(by_next, names);
+    EXPECT_EQ(l.next(), std::nullopt) << "stays at the end";
+    l.close(ec);
+    EXPECT_FALSE(ec);
+}
+
+struct OpenError {
+    const char *what;
+    std::string (*make)(const TempDir &);
+    std::errc expected;
+};
+
+void PrintTo(const OpenError &e, std::ostream *os) { *os << e.what; }
+
+class CppOpenFails : public ::testing::TestWithParam<OpenError> {};
+
+TEST_P(CppOpenFails, ThrowsOrSetsTheErrorCode)
+{
+    TempDir d;
+    std::string path = GetParam().make(d);
+    int fds = support::open_fds();
+
+    try {
+        veldran::listing l(path);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error &e) {
+        EXPECT_EQ(e.code(), GetParam().expected);
+        EXPECT_EQ(&e.code().category(), &std::generic_category());
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+
+    std::error_code ec;
+    veldran::listing l(path.c_str(), ec);
+    EXPECT_EQ(ec, GetParam().expected);
+    EXPECT_EQ(l.next(), std::nullopt);
+    EXPECT_EQ(l.begin(), l.end());
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CppOpenFails,
+    ::testing::Values(
+        OpenError{"missing", [](const TempDir &d) { return d / "missing"; },
+                  std::errc::no_such_file_or_directory},
+        OpenError{"file",
+                  [](const TempDir &d) {
+                      d.file("f");
+                      return d / "f";
+                  },
+                  std::errc::not_a_directory}),
+    [](const ::testing::TestParamInfo<OpenError> &i) { return std::string(i.param.what); });
+
+TEST(Cpp, NullPathIsInvalidArgument)
+{
+    std::error_code ec;
+    veldran::listing l(nullptr, ec);
+    EXPECT_EQ(ec, std::errc::invalid_argument);
+    EXPECT_THROW(veldran::listing(static_cast<const char *>(nullptr)), std::system_error);
+}
+
+TEST(Cpp, MovedFromListingIsEmpty)
+{
+    TempDir d;
+    d.file("x");
+    int fds = support::open_fds();
+
+    veldran::listing a(d.path());
+    std::optional<std::string_view> first = a.next();
+    ASSERT_TRUE(first);
+    std::vector<std::string> names{std::string(*first)};
+
+    veldran::listing b(std::move(a));
+    EXPECT_EQ(a.next(), std::nullopt);
+    EXPECT_EQ(a.begin(), a.end());
+    EXPECT_NO_THROW(a.close());
+    for (std::string_view n : b)
+        names.emplace_back(n);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path())) << "the new owner goes on";
+
+    veldran::listing c(d.path());
+    c = std::move(b); // ends c's own listing
+    EXPECT_EQ(support::open_fds(), fds + 1);
+    c.close();
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+TEST(Cpp, ExceptionFromTheLoopBodyStillEndsTheListing)
+{
+    TempDir d;
+    d.file("x");
+    int fds = support::open_fds();
+    try {
+        for (std::string_view name : veldran::listing(d.path())) {
+            (void)name;
+            throw std::runtime_error("caller gives up");
+        }
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(support::open_fds(), fds);
+}
+
+} // namespace
