@@ -35,8 +35,8 @@ def ratio(v, n, base="readdir"):
     return None
 
 
-def fmt(x, spec=".2f"):
-    return "–" if x is None else format(x, spec)
+def fmt(x, form=".2f"):
+    return "–" if x is None else format(x, form)
 
 
 cg = {}
