@@ -1,6 +1,7 @@
 // Faults the file system cannot produce on demand, injected through the
 // interposed C library functions in interpose.cpp.
 #include <veldran/dir.h>
+#include <veldran/dir.hpp>
 
 #include "interpose.h"
 #include "support.h"
@@ -176,8 +177,6 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
 } // namespace
 
 // The C++ interface passes the same injected faults on as std::system_error.
-#include <veldran/dir.hpp>
-
 namespace {
 
 TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)

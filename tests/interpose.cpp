@@ -140,8 +140,9 @@ void *realloc(void *p, size_t n)
         resolve_allocator();
     if (is_early(p)) {
         void *q = real_malloc(n);
+        size_t left = size_t(early + sizeof early - static_cast<unsigned char *>(p));
         if (q != nullptr)
-            memcpy(q, p, n < sizeof early ? n : sizeof early);
+            memcpy(q, p, n < left ? n : left);
         return q;
     }
     return real_realloc(p, n);
