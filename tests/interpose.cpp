@@ -34,6 +34,18 @@ void *next_definition(void *self)
     return next;
 }
 
+// next_definition, looked up once into *slot.  A plain pointer, not a
+// guarded static; racing lookups store the same value.
+void *cached_next_definition(void **slot, void *self)
+{
+    void *next = __atomic_load_n(slot, __ATOMIC_RELAXED);
+    if (next == nullptr) {
+        next = next_definition(self);
+        __atomic_store_n(slot, next, __ATOMIC_RELAXED);
+    }
+    return next;
+}
+
 // No function-local statics here: their guards would call into a sanitizer's
 // runtime before it is up.  Racing lookups store the same value.
 void *library_base;
@@ -159,8 +171,9 @@ void free(void *p)
 
 struct dirent *readdir(DIR *d)
 {
+    static void *next;
     auto real = reinterpret_cast<struct dirent *(*)(DIR *)>(
-        next_definition(reinterpret_cast<void *>(&readdir)));
+        cached_next_definition(&next, reinterpret_cast<void *>(&readdir)));
     if (inject::reads.empty() || !from_library(__builtin_return_address(0)))
         return real(d);
 
@@ -183,8 +196,9 @@ struct dirent *readdir(DIR *d)
 
 int closedir(DIR *d)
 {
+    static void *next;
     auto real = reinterpret_cast<int (*)(DIR *)>(
-        next_definition(reinterpret_cast<void *>(&closedir)));
+        cached_next_definition(&next, reinterpret_cast<void *>(&closedir)));
     if (!inject::close_armed || !from_library(__builtin_return_address(0)))
         return real(d);
     inject::close_armed = false;
