@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,6 +11,7 @@
 struct VELDRAN_DIR_cursor {
     DIR *stream;
     char name_buf[VELDRAN_DIR_NAME_MAX + 1];
+    size_t name_len; // of the name in name_buf; every byte after it is zero
 };
 
 extern "C" VELDRAN_DIR_EXPORT const char *
@@ -44,16 +46,24 @@ VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path)
     if (e == nullptr)
         return nullptr;
 
-    // strncpy zero-fills the tail, so no byte of an earlier, longer name survives.
-    const char *name = e->d_name;
-    strncpy(c->name_buf, name, VELDRAN_DIR_NAME_MAX);
-    c->name_buf[VELDRAN_DIR_NAME_MAX] = '\0';
+    // d_name's declared size need not bound the name, so it is reached as
+    // bytes of the record.  The scan stops one byte past the longest name: an
+    // over-long name is never read further than the byte that shows it.
+    const char *name = reinterpret_cast<const char *>(e) + offsetof(struct dirent, d_name);
+    size_t len = strnlen(name, VELDRAN_DIR_NAME_MAX + 1);
     // A cut-off name could be another entry's name; refuse it rather than lie.
-    if (c->name_buf[VELDRAN_DIR_NAME_MAX - 1] != '\0' && name[VELDRAN_DIR_NAME_MAX] != '\0') {
-        memset(c->name_buf, 0, sizeof c->name_buf);
+    if (len > VELDRAN_DIR_NAME_MAX) {
+        memset(c->name_buf, 0, c->name_len);
+        c->name_len = 0;
         errno = ENAMETOOLONG;
         return nullptr;
     }
+    // Everything past the old name is zero already: write the new name and
+    // clear only what is left of a longer old one, terminator included.
+    memcpy(c->name_buf, name, len);
+    if (c->name_len > len)
+        memset(c->name_buf + len, 0, c->name_len - len);
+    c->name_len = len;
     return c->name_buf;
 }
 

@@ -54,51 +54,33 @@ TEST(Cpp, RangeForYieldsWhatTheCInterfaceYields)
     EXPECT_FALSE(ec);
 }
 
-struct OpenError {
-    const char *what;
-    std::string (*make)(const TempDir &);
-    std::errc expected;
-};
-
-void PrintTo(const OpenError &e, std::ostream *os) { *os << e.what; }
-
-class CppOpenFails : public ::testing::TestWithParam<OpenError> {};
+class CppOpenFails : public ::testing::TestWithParam<support::OpenFailure> {};
 
 TEST_P(CppOpenFails, ThrowsOrSetsTheErrorCode)
 {
     TempDir d;
     std::string path = GetParam().make(d);
+    std::error_code expected(GetParam().expected, std::generic_category());
     int fds = support::open_fds();
 
     try {
         veldran::listing l(path);
         ADD_FAILURE() << "no exception";
     } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), GetParam().expected);
-        EXPECT_EQ(&e.code().category(), &std::generic_category());
+        EXPECT_EQ(e.code(), expected);
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
 
     std::error_code ec;
     veldran::listing l(path.c_str(), ec);
-    EXPECT_EQ(ec, GetParam().expected);
+    EXPECT_EQ(ec, expected);
     EXPECT_EQ(l.next(), std::nullopt);
     EXPECT_EQ(l.begin(), l.end());
     EXPECT_EQ(support::open_fds(), fds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, CppOpenFails,
-    ::testing::Values(
-        OpenError{"missing", [](const TempDir &d) { return d / "missing"; },
-                  std::errc::no_such_file_or_directory},
-        OpenError{"file",
-                  [](const TempDir &d) {
-                      d.file("f");
-                      return d / "f";
-                  },
-                  std::errc::not_a_directory}),
-    [](const ::testing::TestParamInfo<OpenError> &i) { return std::string(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(Errors, CppOpenFails, ::testing::ValuesIn(support::open_failures()),
+                         support::open_failure_name);
 
 TEST(Cpp, NullPathIsInvalidArgument)
 {

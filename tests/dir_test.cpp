@@ -183,15 +183,7 @@ TEST(Listing, EndedEarlyClosesItsDescriptor)
 
 // A directory that cannot be opened: the handle comes back null, errno is the
 // open's, nothing is held, and there is nothing to end.
-struct OpenFailure {
-    const char *what;
-    std::string (*make)(const TempDir &);
-    int expected;
-};
-
-void PrintTo(const OpenFailure &f, std::ostream *os) { *os << f.what; }
-
-class OpenFails : public ::testing::TestWithParam<OpenFailure> {};
+class OpenFails : public ::testing::TestWithParam<support::OpenFailure> {};
 
 TEST_P(OpenFails, LeavesTheHandleNullAndErrnoFromTheOpen)
 {
@@ -210,31 +202,8 @@ TEST_P(OpenFails, LeavesTheHandleNullAndErrnoFromTheOpen)
     EXPECT_EQ(errno, EINVAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealFaults, OpenFails,
-    ::testing::Values(
-        OpenFailure{"missing", [](const TempDir &d) { return d / "missing"; }, ENOENT},
-        OpenFailure{"regular file",
-                    [](const TempDir &d) {
-                        d.file("file");
-                        return d / "file";
-                    },
-                    ENOTDIR},
-        OpenFailure{"name too long", [](const TempDir &d) { return d / std::string(300, 'x'); },
-                    ENAMETOOLONG},
-        OpenFailure{"symlink loop",
-                    [](const TempDir &d) {
-                        if (symlink("b", (d / "a").c_str()) != 0 ||
-                            symlink("a", (d / "b").c_str()) != 0)
-                            abort();
-                        return d / "a";
-                    },
-                    ELOOP}),
-    [](const ::testing::TestParamInfo<OpenFailure> &i) {
-        std::string s = i.param.what;
-        std::replace(s.begin(), s.end(), ' ', '_');
-        return s;
-    });
+INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFails, ::testing::ValuesIn(support::open_failures()),
+                         support::open_failure_name);
 
 // Encodes what a child saw: errno, and whether the handle stayed null.
 int outcome(const char *path)

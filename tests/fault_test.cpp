@@ -174,6 +174,78 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
                              return std::to_string(i.param.length);
                          });
 
+// The buffer after each read, against what writing it in full would give:
+// the name, then zeros through the terminator at VELDRAN_DIR_NAME_MAX.  The
+// cursor comes from poisoned memory, so the first read is held to it too.
+struct Sequence {
+    const char *what;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const Sequence &s, std::ostream *os) { *os << s.what; }
+
+class Buffer : public Injected, public ::testing::WithParamInterface<Sequence> {};
+
+TEST_P(Buffer, HoldsTheNameThenZerosAfterEveryRead)
+{
+    const size_t max = VELDRAN_DIR_NAME_MAX;
+    for (const std::string &n : GetParam().names)
+        inject::reads.push_back({n, 0});
+
+    VELDRAN_DIR_cursor *h = nullptr;
+    const char *buf = nullptr;
+    for (const std::string &n : GetParam().names) {
+        const char *got = VELDRAN_DIR_read(&h, d.path().c_str());
+        ASSERT_NE(h, nullptr);
+        std::string model = n.size() <= max ? n : "";
+        if (n.size() <= max) {
+            ASSERT_NE(got, nullptr) << n.size() << " bytes";
+            buf = got;
+        } else {
+            EXPECT_EQ(got, nullptr);
+            EXPECT_EQ(errno, ENAMETOOLONG);
+        }
+        model.resize(max + 1, '\0');
+        if (buf != nullptr) {
+            EXPECT_EQ(std::string(buf, max + 1), model) << "after a name of " << n.size() << " bytes";
+        }
+    }
+    errno = EBUSY;
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    EXPECT_EQ(errno, EBUSY) << "a clean end keeps errno across free";
+}
+
+std::string name(size_t length, char c) { return std::string(length, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Buffer,
+    ::testing::Values(
+        Sequence{"long_then_short", {name(200, 'l'), name(3, 's')}},
+        Sequence{"short_then_long", {name(3, 's'), name(200, 'l')}},
+        Sequence{"same_name_twice", {name(7, 'n'), name(7, 'n')}},
+        Sequence{"same_length_other_name", {"abcdef", "ghijkl"}},
+        Sequence{"longest_then_one_byte", {name(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
+        Sequence{"refused_then_short", {"p", name(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+        Sequence{"refused_first", {name(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}}),
+    [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
+
+// The library's free leaves another number in errno; the open's must survive it.
+class OpenFailsDespiteFree : public Injected,
+                             public ::testing::WithParamInterface<support::OpenFailure> {};
+
+TEST_P(OpenFailsDespiteFree, ReportsTheOpensErrno)
+{
+    std::string path = GetParam().make(d);
+    VELDRAN_DIR_cursor *h = nullptr;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, path.c_str()), nullptr);
+    EXPECT_EQ(errno, GetParam().expected) << strerror(errno);
+    EXPECT_EQ(h, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFailsDespiteFree,
+                         ::testing::ValuesIn(support::open_failures()),
+                         support::open_failure_name);
+
 } // namespace
 
 // The C++ interface passes the same injected faults on as std::system_error.

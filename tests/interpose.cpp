@@ -14,6 +14,8 @@ bool fail_next_alloc = false;
 long allocs = 0;
 std::deque<Read> reads;
 bool close_armed = false;
+unsigned char poison = 0xA5;
+int free_errno = EDOM;
 int close_rc = 0;
 int close_errno = 0;
 } // namespace inject
@@ -101,16 +103,18 @@ void resolve_allocator()
     resolving = false;
 }
 
-// True when this allocation, made by `caller`, is to fail.
-bool library_alloc_fails(void *caller)
+enum class Alloc { other, library, fail };
+
+// What an allocation made by `caller` is to do.
+Alloc classify(void *caller)
 {
     if (!from_library(caller))
-        return false;
+        return Alloc::other;
     ++inject::allocs;
     if (!inject::fail_next_alloc)
-        return false;
+        return Alloc::library;
     inject::fail_next_alloc = false;
-    return true;
+    return Alloc::fail;
 }
 
 } // namespace
@@ -124,11 +128,18 @@ void *malloc(size_t n)
             return early_alloc(n);
         resolve_allocator();
     }
-    if (library_alloc_fails(__builtin_return_address(0))) {
-        errno = ENOMEM;
-        return nullptr;
+    switch (classify(__builtin_return_address(0))) {
+    case Alloc::other:
+        return real_malloc(n);
+    case Alloc::library: {
+        void *p = real_malloc(n);
+        return p != nullptr ? memset(p, inject::poison, n) : p;
     }
-    return real_malloc(n);
+    case Alloc::fail:
+        break;
+    }
+    errno = ENOMEM;
+    return nullptr;
 }
 
 // An optimiser may fuse the library's malloc and memset into calloc.
@@ -139,7 +150,7 @@ void *calloc(size_t n, size_t size)
             return memset(early_alloc(n * size), 0, n * size);
         resolve_allocator();
     }
-    if (library_alloc_fails(__builtin_return_address(0))) {
+    if (classify(__builtin_return_address(0)) == Alloc::fail) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -167,6 +178,10 @@ void free(void *p)
     if (real_free == nullptr)
         resolve_allocator();
     real_free(p);
+    // Only once the library is known: looking it up may itself free.
+    if (__atomic_load_n(&library_base, __ATOMIC_RELAXED) != nullptr &&
+        from_library(__builtin_return_address(0)))
+        errno = inject::free_errno;
 }
 
 struct dirent *readdir(DIR *d)

@@ -3,6 +3,10 @@
 // binds to them ahead of the C library, and they forward to the C library
 // unless a test has armed a fault.  Only calls made from inside the library
 // are affected, so the test's own use of the same functions is left alone.
+//
+// Two faults are always on, since the library must cope with them anywhere:
+// its malloc hands out memory filled with `poison`, not zeros, and its free
+// leaves `free_errno` in errno, as a C library's free may.
 #pragma once
 
 #include <deque>
@@ -28,5 +32,8 @@ extern std::deque<Read> reads;
 extern bool close_armed;
 extern int close_rc;
 extern int close_errno;
+
+extern unsigned char poison;
+extern int free_errno;
 
 } // namespace inject

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,46 @@ inline std::vector<std::string> plain_listing(const std::string &path)
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Paths that cannot be opened as a directory, each made real in a fresh
+// TempDir, with the errno that opening them gives.
+struct OpenFailure {
+    const char *what;
+    std::string (*make)(const TempDir &);
+    int expected;
+};
+
+inline void PrintTo(const OpenFailure &f, std::ostream *os) { *os << f.what; }
+
+inline std::string open_failure_name(const ::testing::TestParamInfo<OpenFailure> &i)
+{
+    std::string s = i.param.what;
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+
+inline const std::vector<OpenFailure> &open_failures()
+{
+    static const std::vector<OpenFailure> rows{
+        {"missing", [](const TempDir &d) { return d / "missing"; }, ENOENT},
+        {"regular file",
+         [](const TempDir &d) {
+             d.file("file");
+             return d / "file";
+         },
+         ENOTDIR},
+        {"name too long", [](const TempDir &d) { return d / std::string(300, 'x'); },
+         ENAMETOOLONG},
+        {"symlink loop",
+         [](const TempDir &d) {
+             if (symlink("b", (d / "a").c_str()) != 0 || symlink("a", (d / "b").c_str()) != 0)
+                 abort();
+             return d / "a";
+         },
+         ELOOP},
+    };
+    return rows;
 }
 
 // Descriptors open in this process, probed one by one (portable, unlike /proc).
