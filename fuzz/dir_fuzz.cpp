@@ -76,6 +76,10 @@ void read_one(Listing &l, const char *path, const Counts &model)
     }
     check(!l.exhausted, "no name after the end");
     check(l.address == nullptr || l.address == name, "one address per listing");
+    // The whole buffer: the name, then zeros through the terminator.
+    size_t len = strlen(name);
+    for (size_t i = len; i <= VELDRAN_DIR_NAME_MAX; ++i)
+        check(name[i] == '\0', "buffer is zero after the name");
     l.address = name;
     auto it = model.find(name);
     check(it != model.end(), "name exists");

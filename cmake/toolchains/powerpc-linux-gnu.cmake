@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # 32-bit big-endian PowerPC Linux with Debian's cross compiler; tests run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
@@ -12,6 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# No GoogleTest binaries exist for the target; the tests build it from source.
+set(VELDRAN_DIR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 
 find_program(VELDRAN_DIR_QEMU qemu-ppc)
 if(VELDRAN_DIR_QEMU)

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* Counts the entries of a directory; "." and ".." are always among them. */
 #include <veldran/dir.h>
 

@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Install rules: headers, both libraries, the CMake package, the pkg-config
+# file and the manual pages.  Components let the packages split them.
+install(FILES include/veldran/dir.h include/veldran/dir.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/veldran COMPONENT dev)
+install(TARGETS veldran_dir_shared EXPORT veldran_dir_targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
+install(TARGETS veldran_dir_static EXPORT veldran_dir_targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+
+set(veldran_dir_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/veldran_dir)
+install(EXPORT veldran_dir_targets NAMESPACE veldran:: FILE veldran_dirTargets.cmake
+  DESTINATION ${veldran_dir_cmakedir} COMPONENT dev)
+configure_package_config_file(cmake/veldran_dirConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfig.cmake
+  INSTALL_DESTINATION ${veldran_dir_cmakedir})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfigVersion.cmake
+  DESTINATION ${veldran_dir_cmakedir} COMPONENT dev)
+
+# Relative to the .pc file, so that an install moved or made with --prefix still works.
+file(RELATIVE_PATH veldran_dir_pc_up "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+string(REGEX REPLACE "/$" "" veldran_dir_pc_up "${veldran_dir_pc_up}")
+set(VELDRAN_DIR_PC_PREFIX "\${pcfiledir}/${veldran_dir_pc_up}")
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(VELDRAN_DIR_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(VELDRAN_DIR_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+configure_file(cmake/veldran-dir.pc.in ${CMAKE_CURRENT_BINARY_DIR}/veldran-dir.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veldran-dir.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# Manual pages, gzipped for a distribution; a page that
+# documents several names is reached from the others through symbolic links.
+function(veldran_dir_install_man page component)
+  get_filename_component(name ${page} NAME)
+  string(REGEX MATCH "[0-9]$" section ${name})
+  set(dest ${CMAKE_INSTALL_MANDIR}/man${section})
+  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${page})
+  set(suffix "")
+  if(VELDRAN_DIR_DISTRO_LAYOUT)
+    set(suffix .gz)
+    set(src ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
+    add_custom_command(OUTPUT ${src}
+      COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/${page} > ${src}
+      DEPENDS ${page})
+    add_custom_target(veldran_dir_man_${name} ALL DEPENDS ${src})
+  endif()
+  install(FILES ${src} DESTINATION ${dest} COMPONENT ${component})
+  foreach(link IN LISTS ARGN)
+    set(at ${CMAKE_CURRENT_BINARY_DIR}/man/links/${link}${suffix})
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man/links)
+    file(CREATE_LINK ${name}${suffix} ${at} SYMBOLIC)
+    install(FILES ${at} DESTINATION ${dest} COMPONENT ${component})
+  endforeach()
+endfunction()
+
+veldran_dir_install_man(man/VELDRAN_DIR_read.3 dev VELDRAN_DIR_end.3)
+veldran_dir_install_man(man/veldran-ls.1 tools)
