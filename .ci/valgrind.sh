@@ -16,6 +16,8 @@ for t in dir_test fault_test cpp_test load_test disk_test; do
     echo "valgrind: $t"
     vg "$build/tests/$t" --gtest_brief=1
 done
+echo "valgrind: dir_fuzz_replay"
+vg "$build/fuzz/dir_fuzz_replay" fuzz/corpus
 for t in "$build"/tests/readme_example_*; do
     [ -x "$t" ] || continue
     echo "valgrind: ${t##*/}"

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The public header on its own, as a C++ caller sees it.
 #include <veldran/dir.h>
 
-typedef char name_max_is_1024[VELDRAN_DIR_NAME_MAX == 1024 ? 1 : -1];
+#include <type_traits>
 
-const char *(*const check_read)(VELDRAN_DIR_cursor **, const char *) = VELDRAN_DIR_read;
-int (*const check_end)(VELDRAN_DIR_cursor **) = VELDRAN_DIR_end;
+static_assert(VELDRAN_DIR_NAME_MAX == 1024);
+static_assert(std::is_same_v<decltype(&VELDRAN_DIR_read),
+                             const char *(*)(VELDRAN_DIR_cursor **, const char *)>);
+static_assert(std::is_same_v<decltype(&VELDRAN_DIR_end), int (*)(VELDRAN_DIR_cursor **)>);

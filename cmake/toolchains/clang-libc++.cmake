@@ -6,5 +6,5 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -stdlib=libc++)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -stdlib=libc++)
+# The library itself is linked as C and needs no C++ runtime.
 set(VELDRAN_DIR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")

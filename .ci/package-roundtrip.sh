@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-2-Clause
+# Installs the Debian packages in DIR with apt, uses them as a user would from
+# a directory outside the checkout with no path variables set (the README's
+# examples built through pkg-config and find_package, veldran-ls, the manual
+# pages), then purges them and checks that none of their files is left.  The
+# purge runs however the steps before it ended.
+#   package-roundtrip.sh DIR
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+debs=("$(cd "$1" && pwd)"/*.deb)
+names=()
+for d in "${debs[@]}"; do
+    names+=("$(dpkg-deb -f "$d" Package)")
+done
+work=$(mktemp -d)
+
+purge() {
+    local rc=$? left=() f
+    # Every file the packages installed, taken before they go.
+    dpkg -L "${names[@]}" 2>/dev/null | sort -u >"$work/files" || true
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${names[@]}" >/dev/null || rc=1
+    while IFS= read -r f; do
+        [ -n "$f" ] && [ "$f" != /. ] || continue
+        if [ -L "$f" ] || [ -f "$f" ]; then
+            left+=("$f")
+        elif [ -d "$f" ] && ! dpkg -S "$f" >/dev/null 2>&1 && [ -z "$(ls -A "$f")" ]; then
+            left+=("$f/")
+        fi
+    done <"$work/files"
+    if [ ${#left[@]} -gt 0 ]; then
+        echo "package: left behind after the purge: ${left[*]}"
+        rc=1
+    else
+        echo "package: purged ${names[*]}; none of their files is left"
+    fi
+    rm -rf "$work"
+    exit $rc
+}
+trap purge EXIT
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >/dev/null
+echo "package: installed ${names[*]}"
+
+# The README's C and C++ examples, as a reader would copy them.
+awk -v dir="$work" '
+    /^```(c|cpp)$/ { n++; file = dir "/example_" n "." substr($0, 4); next }
+    /^```/ { file = ""; next }
+    file != "" { print > file }' "$top/README.md"
+cat >"$work/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(readme_examples LANGUAGES C CXX)
+find_package(veldran_dir 1.1 REQUIRED)
+file(GLOB examples ${CMAKE_SOURCE_DIR}/example_*.c ${CMAKE_SOURCE_DIR}/example_*.cpp)
+foreach(src IN LISTS examples)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE veldran::dir)
+  target_compile_features(${name} PRIVATE cxx_std_17)
+endforeach()
+CMAKE
+
+cd "$work"
+unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH LD_LIBRARY_PATH CPATH LIBRARY_PATH
+built=0
+for src in example_*.c example_*.cpp; do
+    [ -e "$src" ] || continue
+    case $src in
+    *.c) cc -Wall -Wextra -o "${src%.*}.pc" "$src" $(pkg-config --cflags --libs veldran-dir) ;;
+    *) c++ -std=c++17 -Wall -Wextra -o "${src%.*}.pc" "$src" $(pkg-config --cflags --libs veldran-dir) ;;
+    esac
+    "./${src%.*}.pc" /usr/include >/dev/null
+    built=$((built + 1))
+done
+[ "$built" -ge 2 ] || { echo "package: found only $built examples in the README"; exit 1; }
+echo "package: $built README examples built with pkg-config and run"
+
+cmake -S . -B cmake-build >/dev/null
+cmake --build cmake-build >/dev/null
+for exe in cmake-build/example_*; do
+    "$exe" /usr/include >/dev/null
+done
+echo "package: the same examples built with find_package and run"
+
+veldran-ls /usr/include >/dev/null
+for page in VELDRAN_DIR_read VELDRAN_DIR_end veldran-ls; do
+    echo "package: man -w $page: $(man -w "$page")"
+done
