@@ -61,4 +61,5 @@ function(veldran_dir_install_man page component)
 endfunction()
 
 veldran_dir_install_man(man/VELDRAN_DIR_read.3 dev VELDRAN_DIR_end.3)
+veldran_dir_install_man(man/veldran_listing.3 dev)
 veldran_dir_install_man(man/veldran-ls.1 tools)

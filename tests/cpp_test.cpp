@@ -72,7 +72,7 @@ TEST_P(CppOpenFails, ThrowsOrSetsTheErrorCode)
     }
 
     std::error_code ec;
-    veldran::listing l(path.c_str(), ec);
+    veldran::listing l(path, ec);
     EXPECT_EQ(ec, expected);
     EXPECT_EQ(l.next(), std::nullopt);
     EXPECT_EQ(l.begin(), l.end());

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+using inject::Read;
 using support::TempDir;
 
 namespace {
@@ -276,6 +277,76 @@ TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
     inject::reads.push_back({"", EIO});
     EXPECT_THROW(for (std::string_view n : m) (void)n, std::system_error);
 }
+
+// The directory opens but its first read fails: the constructor succeeds, the
+// first next() reports the failure, and the following names come after it.
+struct FirstRead {
+    const char *what;
+    Read read;
+    std::errc expected;
+};
+
+void PrintTo(const FirstRead &f, std::ostream *os) { *os << f.what; }
+
+class CppFirstRead : public Injected, public ::testing::WithParamInterface<FirstRead> {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+            d.file("f" + std::to_string(i));
+    }
+    void arm() { inject::reads.push_back(GetParam().read); }
+};
+
+TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
+{
+    std::vector<std::string> names;
+    arm();
+    veldran::listing thrower(d.path());
+    try {
+        thrower.next();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error &e) {
+        EXPECT_EQ(e.code(), GetParam().expected);
+    }
+    while (std::optional<std::string_view> n = thrower.next())
+        names.emplace_back(*n);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path()));
+
+    arm();
+    std::error_code ec;
+    veldran::listing quiet(d.path(), ec);
+    ASSERT_FALSE(ec) << "the directory opened";
+    EXPECT_EQ(quiet.next(ec), std::nullopt);
+    EXPECT_EQ(ec, GetParam().expected);
+    names.clear();
+    while (std::optional<std::string_view> n = quiet.next(ec))
+        names.emplace_back(*n);
+    EXPECT_FALSE(ec);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path()));
+}
+
+TEST_P(CppFirstRead, FailureComesFromTheIteratorsIncrement)
+{
+    arm();
+    veldran::listing l(d.path());
+    EXPECT_THROW(l.begin(), std::system_error);
+    std::vector<std::string> names;
+    for (std::string_view n : l)
+        names.emplace_back(n);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d.path())) << "a new begin() goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CppFirstRead,
+    ::testing::Values(FirstRead{"reader_error", {"", EIO}, std::errc::io_error},
+                      FirstRead{"name_too_long",
+                                {std::string(VELDRAN_DIR_NAME_MAX + 1, 'x'), 0},
+                                std::errc::filename_too_long}),
+    [](const ::testing::TestParamInfo<FirstRead> &i) { return std::string(i.param.what); });
 
 TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
 {

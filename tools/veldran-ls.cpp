@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // veldran-ls: print every name in each directory, in the order the system yields them.
 #include <veldran/dir.h>
 
@@ -8,7 +9,7 @@
 namespace {
 
 const char usage[] =
-    "Usage: veldran-ls [-0] [DIR...]\n"
+    "Usage: veldran-ls [-0] [--] [DIR...]\n"
     "List every entry of each DIR (default: .), '.' and '..' included,\n"
     "in the order the system yields them, one name per line.\n"
     "\n"
@@ -16,32 +17,75 @@ const char usage[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 if every DIR was listed in full, 1 if any failed, 2 on a usage error.\n";
+    "With several DIRs each block starts with the heading 'DIR:' and blocks are\n"
+    "separated by an empty line (with -0, an empty record).\n"
+    "\n"
+    "Exit status: 0 if every DIR was listed in full, 1 if anything failed, 2 on a usage error.\n";
 
-void complain(const char *dir, int err)
+void complain(const char *dir, const char *what, int err)
 {
     fflush(stdout); // keep the message after the names already listed
-    fprintf(stderr, "veldran-ls: %s: %s\n", dir, strerror(err));
+    if (what != nullptr)
+        fprintf(stderr, "veldran-ls: %s: %s: %s\n", dir, what, strerror(err));
+    else
+        fprintf(stderr, "veldran-ls: %s: %s\n", dir, strerror(err));
 }
 
-// Returns false when the directory could not be opened, read or closed.
-bool list(const char *dir, char end)
+// Writes the output and reports a failure to write it, as a listing does.
+int finish(int status)
+{
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
+// Lists one directory; returns false when any of it failed.  Nothing goes to
+// standard output for a directory that cannot be opened.  `blocks` counts the
+// blocks printed so far, for the separator before a heading.
+bool list(const char *dir, char end, bool heading, int &blocks)
 {
     VELDRAN_DIR_cursor *cursor = nullptr;
-    const char *name;
-    while ((name = VELDRAN_DIR_read(&cursor, dir)) != nullptr) {
-        fputs(name, stdout);
-        putchar(end);
-    }
+    const char *name = VELDRAN_DIR_read(&cursor, dir);
     int err = errno;
-    if (err != 0)
-        complain(dir, err);
-    if (cursor != nullptr && VELDRAN_DIR_end(&cursor) == 0) {
-        if (err == 0)
-            complain(dir, errno);
+    if (cursor == nullptr) {
+        complain(dir, nullptr, err);
         return false;
     }
-    return err == 0;
+    if (heading) {
+        if (blocks > 0)
+            putchar(end); // an empty line, or with -0 an empty record
+        fputs(dir, stdout);
+        putchar(':');
+        putchar(end);
+    }
+    ++blocks;
+
+    bool ok = true;
+    for (;;) {
+        if (name != nullptr) {
+            fputs(name, stdout);
+            putchar(end);
+        } else if (err == ENAMETOOLONG) {
+            // The library skipped the entry and the listing goes on.
+            complain(dir, "entry skipped", err);
+            ok = false;
+        } else {
+            if (err != 0) {
+                complain(dir, nullptr, err);
+                ok = false;
+            }
+            break;
+        }
+        name = VELDRAN_DIR_read(&cursor, dir);
+        err = errno;
+    }
+    if (VELDRAN_DIR_end(&cursor) == 0) {
+        complain(dir, nullptr, errno);
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -58,11 +102,11 @@ int main(int argc, char **argv)
         }
         if (strcmp(arg, "--help") == 0) {
             fputs(usage, stdout);
-            return fflush(stdout) == 0 ? 0 : 1;
+            return finish(0);
         }
         if (strcmp(arg, "--version") == 0) {
             puts("veldran-ls " VELDRAN_DIR_VERSION);
-            return fflush(stdout) == 0 ? 0 : 1;
+            return finish(0);
         }
         if (strcmp(arg, "-0") == 0) {
             end = '\0';
@@ -76,25 +120,14 @@ int main(int argc, char **argv)
     setvbuf(stdout, buf, _IOFBF, sizeof buf);
 
     bool ok = true;
+    int blocks = 0;
     int ndirs = argc - first;
     if (ndirs == 0) {
-        ok = list(".", end);
+        ok = list(".", end, false, blocks);
     } else {
-        for (int i = first; i < argc; ++i) {
-            if (ndirs > 1) {
-                if (i > first && end == '\n')
-                    putchar('\n');
-                fputs(argv[i], stdout);
-                putchar(':');
-                putchar(end);
-            }
-            ok = list(argv[i], end) && ok;
-        }
+        // Every argument from here on is a directory, even one that starts with '-'.
+        for (int i = first; i < argc; ++i)
+            ok = list(argv[i], end, ndirs > 1, blocks) && ok;
     }
-
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(errno));
-        return 1;
-    }
-    return ok ? 0 : 1;
+    return finish(ok ? 0 : 1);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // veldran-dir for C++17: an owning, move-only listing over the C interface.
 //
 //     for (std::string_view name : veldran::listing("/etc"))
@@ -6,6 +7,10 @@
 // Header-only; it calls nothing but VELDRAN_DIR_read and VELDRAN_DIR_end.
 #ifndef VELDRAN_DIR_HPP
 #define VELDRAN_DIR_HPP
+
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#error "<veldran/dir.hpp> needs C++17 or later; from C or older C++, use <veldran/dir.h>"
+#endif
 
 #include <veldran/dir.h>
 
@@ -23,54 +28,43 @@ namespace veldran {
 // One listing of one directory.  Names come in the order the system yields
 // them, "." and ".." included; each view stays valid until the next call on
 // the listing.  The destructor ends a listing still open and never throws.
+//
+// The constructors report only a failure to open the directory.  A failure
+// to read, the first read included, comes from next() or the iterator's
+// increment, and the listing goes on after it with the following names, as
+// the C interface does; so does a name too long for the cursor (ENAMETOOLONG).
 class listing {
 public:
     class iterator;
 
-    // Opens `path` at once; throws std::system_error (generic category, the
-    // failed call's errno) whose message names the path.
-    explicit listing(const char *path) : listing(path, throw_on_error) {}
+    // Opens `path`; throws std::system_error (generic category, the failed
+    // call's errno) whose message names the path.
+    explicit listing(const char *path) : path_(path != nullptr ? path : "(null)")
+    {
+        std::error_code ec;
+        if (!open(path, ec))
+            throw std::system_error(ec, what("opening"));
+    }
     explicit listing(const std::string &path) : listing(path.c_str()) {}
 
-    // Opens `path` at once; on failure sets `ec` and yields nothing.
-    listing(const char *path, std::error_code &ec) noexcept
-    {
-        ec.clear();
-        // The C interface opens on the first read: keep that name for next().
-        first_ = VELDRAN_DIR_read(&cursor_, path);
-        if (first_ == nullptr) {
-            done_ = true;
-            if (errno != 0) {
-                ec.assign(errno, std::generic_category());
-                end_quietly();
-            }
-        }
-    }
+    // Opens `path`; on failure sets `ec` and yields nothing.
+    listing(const char *path, std::error_code &ec) noexcept { open(path, ec); }
+    listing(const std::string &path, std::error_code &ec) noexcept : listing(path.c_str(), ec) {}
 
-    listing(listing &&other) noexcept
-        : cursor_(std::exchange(other.cursor_, nullptr)),
-          first_(std::exchange(other.first_, nullptr)),
-          done_(std::exchange(other.done_, true)),
-          path_(std::move(other.path_))
-    {
-    }
-
+    listing(listing &&other) noexcept { swap(other); }
     listing &operator=(listing &&other) noexcept
     {
-        if (this != &other) {
-            end_quietly();
-            cursor_ = std::exchange(other.cursor_, nullptr);
-            first_ = std::exchange(other.first_, nullptr);
-            done_ = std::exchange(other.done_, true);
-            path_ = std::move(other.path_);
-        }
+        listing(std::move(other)).swap(*this); // the old listing ends with the temporary
         return *this;
     }
-
     listing(const listing &) = delete;
     listing &operator=(const listing &) = delete;
 
-    ~listing() { end_quietly(); }
+    ~listing()
+    {
+        if (cursor_ != nullptr)
+            VELDRAN_DIR_end(&cursor_);
+    }
 
     // The next name, or std::nullopt at the end; throws std::system_error
     // when reading fails.
@@ -89,12 +83,15 @@ public:
         ec.clear();
         if (first_ != nullptr)
             return std::string_view(std::exchange(first_, nullptr));
+        if (first_errno_ != 0) {
+            ec.assign(std::exchange(first_errno_, 0), std::generic_category());
+            return std::nullopt;
+        }
         if (done_ || cursor_ == nullptr)
             return std::nullopt;
         // The C interface wants a path on every read but looks only at the first.
-        if (const char *name = VELDRAN_DIR_read(&cursor_, "")) {
+        if (const char *name = VELDRAN_DIR_read(&cursor_, ""))
             return std::string_view(name);
-        }
         if (errno != 0)
             ec.assign(errno, std::generic_category());
         else
@@ -115,29 +112,43 @@ public:
     void close(std::error_code &ec) noexcept
     {
         ec.clear();
-        first_ = nullptr;
-        done_ = true;
         if (cursor_ != nullptr && VELDRAN_DIR_end(&cursor_) == 0)
             ec.assign(errno, std::generic_category());
         cursor_ = nullptr; // stale after the end
+        first_ = nullptr;
+        first_errno_ = 0;
+        done_ = true;
     }
 
     iterator begin();
     iterator end() noexcept;
 
 private:
-    struct throw_on_error_t {};
-    static constexpr throw_on_error_t throw_on_error{};
-
-    listing(const char *path, throw_on_error_t) : path_(path != nullptr ? path : "(null)")
+    // The C interface opens on the first read: that read's name, or its
+    // error, is kept for the first next().
+    bool open(const char *path, std::error_code &ec) noexcept
     {
-        std::error_code ec;
-        listing opened(path, ec);
-        if (ec)
-            throw std::system_error(ec, what("opening"));
-        cursor_ = std::exchange(opened.cursor_, nullptr);
-        first_ = std::exchange(opened.first_, nullptr);
-        done_ = opened.done_;
+        ec.clear();
+        first_ = VELDRAN_DIR_read(&cursor_, path);
+        if (first_ != nullptr)
+            return true;
+        int err = errno;
+        if (cursor_ == nullptr) { // allocation or opendir failed
+            ec.assign(err, std::generic_category());
+            return false;
+        }
+        first_errno_ = err;
+        done_ = err == 0;
+        return true;
+    }
+
+    void swap(listing &other) noexcept
+    {
+        std::swap(cursor_, other.cursor_);
+        std::swap(first_, other.first_);
+        std::swap(first_errno_, other.first_errno_);
+        std::swap(done_, other.done_);
+        path_.swap(other.path_);
     }
 
     std::string what(const char *doing) const
@@ -146,17 +157,9 @@ private:
         return path_.empty() ? s : s + " " + path_;
     }
 
-    void end_quietly() noexcept
-    {
-        if (cursor_ != nullptr)
-            VELDRAN_DIR_end(&cursor_);
-        cursor_ = nullptr;
-        first_ = nullptr;
-        done_ = true;
-    }
-
     VELDRAN_DIR_cursor *cursor_ = nullptr;
     const char *first_ = nullptr; // the name the opening read took, not yet returned
+    int first_errno_ = 0;         // or the error it gave, not yet reported
     bool done_ = false;
     std::string path_; // for error messages; empty for the error_code form
 };
