@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
 # The shared library exports exactly the two operations, unversioned, and
 # needs nothing but the C library.  NM and READELF may name a cross toolchain's.
 set -eu

@@ -83,6 +83,9 @@ done
 echo "package: the same examples built with find_package and run"
 
 veldran-ls /usr/include >/dev/null
-for page in VELDRAN_DIR_read VELDRAN_DIR_end veldran-ls; do
+for page in VELDRAN_DIR_read VELDRAN_DIR_end veldran_listing veldran-ls; do
     echo "package: man -w $page: $(man -w "$page")"
 done
+# The link works by its own path too, from a directory outside the man tree.
+man -l "$(dpkg -L libveldran-dir-dev | grep '/VELDRAN_DIR_end\.3')" | grep -q VELDRAN_DIR_end
+echo "package: man -l on the installed VELDRAN_DIR_end page shows the page"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* A reader built without 64-bit file offsets, to show what the disk listing
  * guards against: prints the errno it ends with (0 when it read everything). */
 #include <dirent.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
 # Every test binary of BUILD_DIR, and veldran-ls on a real directory, under
 # memcheck: any error or any byte definitely or indirectly lost fails.
 set -eu

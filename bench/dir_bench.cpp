@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Time per entry of each way of listing a directory, for several sizes.
 //
 //   dir_bench [--sizes=0,16,1000,100000,1000000] [benchmark flags...]
@@ -14,6 +15,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,15 @@ int main(int argc, char **argv)
                 state.counters["per_entry"] = benchmark::Counter(
                     double(entries), benchmark::Counter::kIsIterationInvariantRate |
                                          benchmark::Counter::kInvert);
-            })->Unit(benchmark::kMicrosecond);
+            })
+                ->Unit(benchmark::kMicrosecond)
+                // The spread of the repetitions, beside their median.
+                ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                    return *std::min_element(v.begin(), v.end());
+                })
+                ->ComputeStatistics("max", [](const std::vector<double> &v) {
+                    return *std::max_element(v.begin(), v.end());
+                });
         }
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Directories of N empty files, made once per run and shared by the variants.
 #pragma once
 

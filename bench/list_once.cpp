@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Lists DIR once with one variant, then prints the entries seen and the peak
 // resident memory; run under callgrind to count instructions.
 //

@@ -1,15 +1,28 @@
-# Nanoseconds per entry against the number of entries; called by bench/run.
-set terminal svg size 760,460 font "sans,12" background rgb "white"
+# SPDX-License-Identifier: BSD-2-Clause
+# Nanoseconds per entry, and each variant's ratio to readdir, against the
+# number of entries; called by bench/run with datafile, outfile and nvariants.
+set terminal svg size 760,760 font "sans,12" background rgb "white"
 set output outfile
+header = system("head -n 1 " . datafile)
+# Distinct colours, dash patterns and markers, so that no line hides another.
+array colour[6] = ["#000000", "#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e"]
+array dash[6] = [1, 2, 3, 4, 5, 1]
+array marker[6] = [7, 5, 9, 11, 13, 3]
+set multiplot layout 2,1
 set logscale x
 set xrange [10:2e6]
 set format x "10^{%L}"
-set xlabel "entries in the directory (log scale)"
+set grid
+set key top right
 set ylabel "nanoseconds per entry"
 set yrange [0:*]
-set key top right
-set grid
-stats datafile using 1 nooutput
-columns = STATS_columns
-header = system("head -n 1 " . datafile)
-plot for [i=2:columns] datafile using 1:i with linespoints lw 2 pt 7 title word(header, i + 1) noenhanced
+plot for [i=1:nvariants] datafile using 1:(column(i + 1)) with linespoints \
+    lw 2 lc rgb colour[i] dt dash[i] pt marker[i] ps 0.8 title word(header, i + 2) noenhanced
+set xlabel "entries in the directory (log scale)"
+# Zoomed in on the few percent that matter; a variant far off stays off the scale.
+set ylabel "ratio to readdir (zoomed in)"
+set yrange [0.85:1.20]
+set key top left maxrows 3
+plot for [i=1:nvariants] datafile using 1:(column(nvariants + i + 1)) with linespoints \
+    lw 2 lc rgb colour[i] dt dash[i] pt marker[i] ps 0.8 title word(header, i + 2) noenhanced
+unset multiplot

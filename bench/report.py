@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Turns the results that bench/run collected into docs/performance.md and plot data."""
 import argparse
 import datetime
@@ -6,7 +7,6 @@ import json
 import os
 import platform
 import re
-import statistics
 
 p = argparse.ArgumentParser()
 p.add_argument("--results", required=True)
@@ -18,12 +18,15 @@ p.add_argument("--plot-data", required=True)
 a = p.parse_args()
 
 bench = json.load(open(os.path.join(a.results, "bench.json")))
-ns = {}  # (variant, n) -> median ns per entry
+stat = {}  # (aggregate, variant, n) -> ns per entry
 for b in bench["benchmarks"]:
-    if b.get("aggregate_name", "median") != "median" or b.get("error_occurred"):
+    if b.get("error_occurred"):
         continue
     variant, n = b["run_name"].split("/")
-    ns[(variant, int(n))] = b["per_entry"] * 1e9
+    # A single repetition is reported as itself, not as aggregates.
+    agg = b["aggregate_name"] if b.get("run_type") == "aggregate" else "median"
+    stat[(agg, variant, int(n))] = b["per_entry"] * 1e9
+ns = {(v, n): x for (agg, v, n), x in stat.items() if agg == "median"}
 order = ["readdir", "veldran", "getdents64", "glib", "std_filesystem"]
 variants = [v for v in order if any(k[0] == v for k in ns)]
 sizes = sorted({k[1] for k in ns})
@@ -39,17 +42,56 @@ def fmt(x, form=".2f"):
     return "–" if x is None else format(x, form)
 
 
+def spread(v, n):
+    lo, hi = stat.get(("min", v, n)), stat.get(("max", v, n))
+    if lo is None or hi is None:
+        return ""
+    return f" ({lo:.1f}–{hi:.1f})"
+
+
 cg = {}
 for line in open(os.path.join(a.results, "callgrind.txt")):
     v, n, ir = line.split()
     cg[(v, int(n))] = int(ir)
 
+marginal = a.big > 1000  # the marginal cost, free of start-up and opendir
+
 
 def ir_per_entry(v):
-    if a.big > 1000:  # the marginal cost, free of start-up and opendir
+    if marginal:
         return (cg[(v, a.big)] - cg[(v, 1000)]) / (a.big - 1000)
     return cg[(v, 1000)] / 1002
 
+
+# Instructions per entry by function, from callgrind_annotate's listings.
+def functions(v, n):
+    out = {}
+    path = os.path.join(a.results, f"annotate.{v}.{n}")
+    if not os.path.exists(path):
+        return out
+    for line in open(path):
+        m = re.match(r"\s*([\d,]+) \([ \d.]+%\)\s+(\S.*?)(?: \[.*\])?$", line)
+        if m and "PROGRAM TOTALS" not in m.group(2):
+            name = m.group(2).split(":", 1)[-1]
+            out[name] = out.get(name, 0) + int(m.group(1).replace(",", ""))
+    return out
+
+
+def profile(v):
+    big, small = functions(v, a.big), functions(v, 1000)
+    if not marginal:
+        return sorted(((k, x / 1002) for k, x in small.items()), key=lambda kv: -kv[1])
+    rows = [(k, (big.get(k, 0) - small.get(k, 0)) / (a.big - 1000)) for k in set(big) | set(small)]
+    return sorted((r for r in rows if r[1] >= 0.5), key=lambda kv: -kv[1])
+
+
+lib_profile = profile("veldran")
+extra = ir_per_entry("veldran") - ir_per_entry("readdir")
+# What the library adds: its functions' instructions beyond the plain loop's.
+base = dict(profile("readdir"))
+added = sorted(((k, x - base.get(k, 0)) for k, x in lib_profile if not k.startswith("bench::")),
+               key=lambda kv: -kv[1])
+top = ", ".join(f"`{k}` {x:.0f}" for k, x in added[:4] if x >= 0.5)
 
 rss = dict(tuple(map(int, l.split())) for l in open(os.path.join(a.results, "rss.txt")))
 
@@ -67,59 +109,88 @@ w("Written by `bench/run`; do not edit by hand. Run `bench/run` to reproduce.\n"
 w(f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
 w(f"- Machine: {cpu}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()} {platform.machine()}")
 w(f"- Fixture file system: {a.fs}; empty files named like `file-00000042.dat`")
-reps = bench["benchmarks"][0].get("repetitions", 1) if bench["benchmarks"] else 0
-w(f"- Medians of {reps} repetitions, interleaved at random in one run\n")
+reps = next((b.get("repetitions", 1) for b in bench["benchmarks"]), 0)
+w(f"- Medians of {reps} repetitions, interleaved at random in one run; in brackets the")
+w("  minimum and maximum of the repetitions\n")
 w("Every variant reads each name's first byte. `std_filesystem` and `glib` skip `.` and `..`;")
 w("they are counted as entries all the same, so that per-entry figures compare.\n")
-w("![nanoseconds per entry against entries](performance.svg)\n")
+w("![nanoseconds per entry, and each variant's ratio to readdir, against entries](performance.svg)\n")
 w("## Nanoseconds per entry\n")
 w("| variant | " + " | ".join(f"N = {n:,}" for n in sizes) + " |")
 w("|---" * (len(sizes) + 1) + "|")
 for v in variants:
-    w(f"| {v} | " + " | ".join(fmt(ns.get((v, n)), ".1f") for n in sizes) + " |")
+    w(f"| {v} | " + " | ".join(fmt(ns.get((v, n)), ".1f") + spread(v, n) for n in sizes) + " |")
 w("\n## Ratio to the plain `readdir` loop\n")
 w("| variant | " + " | ".join(f"N = {n:,}" for n in sizes) + " |")
 w("|---" * (len(sizes) + 1) + "|")
 for v in variants:
     w(f"| {v} | " + " | ".join(fmt(ratio(v, n)) for n in sizes) + " |")
 
+
+def why_time(n, other, other_name):
+    lib, base_ns = ns.get(("veldran", n)), ns.get((other, n))
+    lo, hi = stat.get(("min", "veldran", n)), stat.get(("max", "veldran", n))
+    if lib is None or base_ns is None:
+        return "not measured"
+    why = (f"the profile gives the library {extra:.0f} user-space instructions per entry beyond the"
+           f" plain loop ({top}); here they cost {lib - base_ns:.0f} of its {lib:.0f} ns per entry over {other_name}")
+    if lo is not None and hi is not None:
+        why += f", and its repetitions spread over {100 * (hi - lo) / lib:.0f} % of the median"
+    return why + "."
+
+
 w("\n## Targets\n")
 big_sizes = [n for n in sizes if n >= 100000] or [max(sizes)]
 rows = []
 for n in big_sizes:
-    rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.08", lambda r: r <= 1.08))
-    rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.10", lambda r: r <= 1.10))
-    rows.append((f"std::filesystem / library at N = {n:,}", ratio("std_filesystem", n, "veldran"), "≥ 1.9", lambda r: r >= 1.9))
-    rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.03", lambda r: r <= 1.03))
+    rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.03", lambda r: r <= 1.03,
+                 why_time(n, "readdir", "`readdir`")))
+    rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.05", lambda r: r <= 1.05,
+                 why_time(n, "getdents64", "the `getdents64` floor, which also leaves out glibc's own `readdir`")))
+    rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02,
+                 why_time(n, "glib", "GLib, which copies no name")))
+rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran"), "≤ 150", lambda r: r <= 150,
+             f"the profile shows {top}."))
 lo, hi = 1000, max(sizes)
-if ("veldran", lo) in ns and ("veldran", hi) in ns and hi > lo:
-    rows.append((f"library ns/entry at N = {hi:,} over N = {lo:,}", ns[("veldran", hi)] / ns[("veldran", lo)], "≤ 1.15", lambda r: r <= 1.15))
+if ratio("veldran", lo) and ratio("veldran", hi) and hi > lo:
+    g_lo, g_hi = ns.get(("getdents64", lo)), ns.get(("getdents64", hi))
+    rows.append((f"library/readdir at N = {hi:,} over the same at N = {lo:,}", ratio("veldran", hi) / ratio("veldran", lo),
+                 "within 0.97–1.03", lambda r: 0.97 <= r <= 1.03,
+                 f"the library's own work per entry does not change with the directory; `getdents64` goes from"
+                 f" {fmt(g_lo, '.0f')} to {fmt(g_hi, '.0f')} ns per entry between these sizes, which moves the share"
+                 " that the library's fixed cost has."))
 growth = rss.get(a.huge, 0) - rss.get(1000, 0)
-rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", float(growth), "≤ 256", lambda r: r <= 256))
+rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", float(growth), "≤ 256", lambda r: r <= 256,
+             "peak memory grew with the directory."))
 w("| target | measured | goal | met |")
 w("|---|---|---|---|")
-for name, val, goal, ok in rows:
-    w(f"| {name} | {fmt(val)} | {goal} | {'–' if val is None else ('yes' if ok(val) else 'no')} |")
+for name, val, goal, ok, why in rows:
+    met = "–" if val is None else ("yes" if ok(val) else f"no: {why}")
+    w(f"| {name} | {fmt(val)} | {goal} | {met} |")
 
 w("\n## Instructions per entry (callgrind, user space)\n")
-if a.big > 1000:
+if marginal:
     w(f"Marginal cost: instructions of a listing of {a.big:,} entries minus one of 1,000, per extra entry.\n")
 w("| variant | instructions per entry |")
 w("|---|---|")
 for v in ("readdir", "veldran"):
     w(f"| {v} | {ir_per_entry(v):.1f} |")
-w(f"\nThe library's extra {ir_per_entry('veldran') - ir_per_entry('readdir'):.1f} instructions per entry are "
-  "the copy of each name into the cursor, which always writes all 1,024 bytes and the terminator.\n")
+w(f"\nThe library runs {extra:.1f} instructions per entry more than the plain loop. Where its")
+w("instructions per entry go, by function, beside the plain loop's:\n")
+w("| function | library | `readdir` loop |")
+w("|---|---|---|")
+for k, x in lib_profile:
+    w(f"| `{k}` | {x:.1f} | {base.get(k, 0):.1f} |")
 
-w("## Peak resident memory (library, whole process)\n")
+w("\n## Peak resident memory (library, whole process)\n")
 w("| entries | peak RSS (KiB) |")
 w("|---|---|")
 for n in sorted(rss):
     w(f"| {n:,} | {rss[n]:,} |")
 
 w("\n## The listing tool against `ls -f` and `find` (hyperfine)\n")
-w("| entries | command | mean (ms) | ± σ (ms) | relative to `ls -f` |")
-w("|---|---|---|---|---|")
+w("| entries | command | mean (ms) | ± σ (ms) | min–max (ms) | relative to `ls -f` |")
+w("|---|---|---|---|---|---|")
 for n in sorted({a.big, a.huge}):
     path = os.path.join(a.results, f"tools.{n}.json")
     if not os.path.exists(path):
@@ -128,12 +199,14 @@ for n in sorted({a.big, a.huge}):
     ls = next(r["mean"] for r in res if r["command"].startswith("ls "))
     for r in res:
         cmd = r["command"].split()[0].split("/")[-1]
-        w(f"| {n:,} | `{cmd}` | {r['mean'] * 1e3:.1f} | {r['stddev'] * 1e3:.1f} | {r['mean'] / ls:.2f} |")
+        w(f"| {n:,} | `{cmd}` | {r['mean'] * 1e3:.1f} | {r['stddev'] * 1e3:.1f} | "
+          f"{r['min'] * 1e3:.1f}–{r['max'] * 1e3:.1f} | {r['mean'] / ls:.2f} |")
 open(a.markdown, "w").write("\n".join(out) + "\n")
 
 with open(a.plot_data, "w") as f:
-    f.write("# N " + " ".join(variants) + "\n")
+    f.write("# N " + " ".join(variants) + " " + " ".join(f"{v}/readdir" for v in variants) + "\n")
     for n in sizes:
         if n == 0:
             continue  # no place on a log axis
-        f.write(f"{n + 2} " + " ".join(fmt(ns.get((v, n)), ".3f").replace("–", "NaN") for v in variants) + "\n")
+        vals = [fmt(ns.get((v, n)), ".3f") for v in variants] + [fmt(ratio(v, n), ".4f") for v in variants]
+        f.write(f"{n + 2} " + " ".join(x.replace("–", "NaN") for x in vals) + "\n")

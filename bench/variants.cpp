@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "variants.h"
 
 #include <veldran/dir.h>

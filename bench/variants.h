@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Ways of listing a directory, each touching every name the same way (its
 // first byte) so that none is credited for work it skips.
 #pragma once

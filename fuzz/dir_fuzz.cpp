@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Builds a small directory of arbitrary names from the input, then drives a
 // listing with a sequence of calls taken from the rest of it, checking every
 // result against what the plain reader says the directory holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Runs every input file under the directories (or files) named on the command
 // line through the fuzz target once, so that the corpus runs as an ordinary
 // test on compilers and builds without libFuzzer.

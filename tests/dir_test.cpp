@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Behaviour of a listing against the real file system.
 #include <veldran/dir.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // A large directory on a disk file system.  There, 32-bit readers without
 // 64-bit file offsets fail with EOVERFLOW on the directory's hashed offsets.
 #include <veldran/dir.h>

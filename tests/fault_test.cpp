@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Faults the file system cannot produce on demand, injected through the
 // interposed C library functions in interpose.cpp.
 #include <veldran/dir.h>

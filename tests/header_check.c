@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* The public header on its own, as a C caller sees it. */
 #include <veldran/dir.h>
 

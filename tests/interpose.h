@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Faults injected into the library from the test side.  The test binary
 // defines malloc, calloc, readdir and closedir itself; the shipped library
 // binds to them ahead of the C library, and they forward to the C library

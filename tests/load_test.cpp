@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Many threads, a directory that changes while it is read, and running out of
 // descriptors.
 #include <veldran/dir.h>

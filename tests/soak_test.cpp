@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // A million listings in one process: memory and descriptors stay where they were.
 #include <veldran/dir.h>
 

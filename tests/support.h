@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Shared helpers for the tests: temporary trees, the plain reader's view of a
 // directory, descriptor counting and running a check in a child process.
 #pragma once

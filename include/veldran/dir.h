@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /*
  * veldran-dir: list the entries of a directory by name, one name per call.
  *

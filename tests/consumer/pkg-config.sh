@@ -6,6 +6,7 @@
 #   pkg-config.sh PREFIX CC WORKDIR
 set -eu
 prefix=$1 cc=$2 work=$3
+command -v pkg-config >/dev/null || { echo "pkg-config: not installed (Debian: pkg-config); skipped"; exit 77; }
 src=$(cd "$(dirname "$0")" && pwd)
 libdir=$(dirname "$(ls -d "$prefix"/lib*/pkgconfig "$prefix"/lib/*/pkgconfig 2>/dev/null | head -n 1)")
 mkdir -p "$work"
