@@ -63,3 +63,8 @@ endfunction()
 veldran_dir_install_man(man/VELDRAN_DIR_read.3 dev VELDRAN_DIR_end.3)
 veldran_dir_install_man(man/veldran_listing.3 dev)
 veldran_dir_install_man(man/veldran-ls.1 tools)
+
+# A distribution's packages carry the licence in their own doc directories.
+if(NOT VELDRAN_DIR_DISTRO_LAYOUT)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
+endif()

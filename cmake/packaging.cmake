@@ -1,37 +1,22 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Packages: Debian binary packages split as Debian ships a library, a .tar.gz
 # of the install tree and a source .tar.gz.  See the package preset.
-set(veldran_dir_deb_runtime libveldran-dir${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libveldran-dir${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libveldran-dir-dev)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME veldran-ls)
 
-# Each package carries the licence and the change log in its doc directory;
-# any other install, the licence in the project's.
-if(NOT VELDRAN_DIR_DISTRO_LAYOUT)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
-endif()
-string(TIMESTAMP veldran_dir_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(cmake/changelog.Debian.in ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog @ONLY)
-foreach(comp runtime dev tools)
-  if(comp STREQUAL runtime)
-    set(pkg ${veldran_dir_deb_runtime})
-  elseif(comp STREQUAL dev)
-    set(pkg libveldran-dir-dev)
-  else()
-    set(pkg veldran-ls)
-  endif()
-  string(TOUPPER ${comp} COMP)
-  set(CPACK_DEBIAN_${COMP}_PACKAGE_NAME ${pkg})
-  if(VELDRAN_DIR_DISTRO_LAYOUT)
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${pkg}
-      RENAME copyright COMPONENT ${comp})
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog.gz
-      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${pkg} COMPONENT ${comp})
-  endif()
-endforeach()
+# Each package carries the licence and the change log in its doc directory.
 if(VELDRAN_DIR_DISTRO_LAYOUT)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog.gz
-    COMMAND gzip -9nkf ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog VERBATIM)
-  add_custom_target(veldran_dir_pkgdoc ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog.gz)
+  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog)
+  configure_file(cmake/changelog.Debian.in ${changelog} @ONLY)
+  add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9nkf ${changelog} DEPENDS ${changelog} VERBATIM)
+  add_custom_target(veldran_dir_pkgdoc ALL DEPENDS ${changelog}.gz)
+  foreach(comp RUNTIME DEV TOOLS)
+    string(TOLOWER ${comp} component)
+    set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${comp}_PACKAGE_NAME})
+    install(FILES LICENSE DESTINATION ${doc} RENAME copyright COMPONENT ${component})
+    install(FILES ${changelog}.gz DESTINATION ${doc} COMPONENT ${component})
+  endforeach()
 endif()
 
 set(CPACK_PACKAGE_NAME veldran-dir)
@@ -41,7 +26,7 @@ set(CPACK_PACKAGE_CONTACT "veldran-dir developers <veldran-dir@example.org>")
 # the first line of each description below is that package's own synopsis.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_SOURCE_GENERATOR TGZ)
@@ -55,7 +40,6 @@ set(CPACK_COMPONENTS_ALL runtime dev tools)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(veldran_dir_deb_version ${PROJECT_VERSION})
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "list the entries of a directory by name - shared library
@@ -70,7 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/triggers)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${veldran_dir_deb_runtime} (= ${veldran_dir_deb_version})")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "list the entries of a directory by name - development files
 veldran-dir lists the entries of a directory by name, one name per call,
 behind a plain C interface of two functions, with a header-only C++17
@@ -88,7 +72,7 @@ one name per line or ended by a NUL byte.")
 # runtime package's shlibs file before that is installed: the dependency on
 # it is stated, the rest computed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_CURRENT_BINARY_DIR})
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${veldran_dir_deb_runtime} (>= ${veldran_dir_deb_version})")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (>= ${PROJECT_VERSION})")
 
 include(CPack)
 cpack_add_component(runtime DISPLAY_NAME "Shared library")
