@@ -1,13 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# The listing tool as a user runs it: output, headings, errors and exit status.
-#   veldran-ls.sh PRELOAD COMMAND...
-# COMMAND runs the tool (an emulator may come first); PRELOAD is a library
-# that, preloaded into the tool, makes an entry named "make-me-long" too long.
-[ $# -gt 1 ] || { echo "usage: veldran-ls.sh PRELOAD COMMAND..." >&2; exit 2; }
-preload=$1; shift
+# The listing tool as a user runs it: output, headings, errors, exit status,
+# injected faults and a real terminal.
+#   veldran-ls.sh FAULTS PTY_RUN COMMAND...
+# COMMAND runs the tool (an emulator or valgrind may come first).  FAULTS is
+# tests/tool_faults.c built as a module, preloaded into the tool to make
+# faults; PTY_RUN is tests/pty_run.c built, or - to skip the terminal checks.
+[ $# -gt 2 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN COMMAND..." >&2; exit 2; }
+faults=$1 pty_run=$2
+shift 2
 emulated=0
-[ $# -gt 1 ] && emulated=1
+case ${1##*/} in qemu-*) emulated=1 ;; esac
 fails=0
 tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
@@ -17,12 +20,19 @@ check() { # description, then a command that must succeed
     if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fails=$((fails + 1)); fi
 }
 
-# Runs the tool with the preload; an emulator takes it through its own variable.
-with_long_name() {
+# with_faults VAR=VALUE... COMMAND...: the command with the fault module
+# preloaded and armed; an emulator takes the variables through its own.
+with_faults() {
+    vars=
+    while [ $# -gt 0 ]; do
+        case $1 in *=*) vars="$vars${vars:+ }$1"; shift ;; *) break ;; esac
+    done
     if [ $emulated = 1 ]; then
-        QEMU_SET_ENV=LD_PRELOAD=$preload "$@"
+        QEMU_SET_ENV=$(echo "LD_PRELOAD=$faults $vars" | tr ' ' ,) "$@"
     else
-        LD_PRELOAD=$preload ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$@"
+        # shellcheck disable=SC2086 # one word per variable
+        env LD_PRELOAD="$faults" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            $vars "$@"
     fi
 }
 
@@ -32,6 +42,9 @@ nl='
 '
 touch "$tmp/b/new${nl}line"
 export LC_ALL=C
+# The C libraries word some messages differently (glibc, musl).
+eio='\(Input/output error\|I/O error\)'
+toolong='\(File name too long\|Filename too long\)'
 
 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
 check "lists a directory, dot entries included, exit 0" test $? -eq 0
@@ -51,44 +64,84 @@ check "-0 keeps the newline inside a name" test "$(tr '\000' '\n' <"$tmp/out" | 
 check "a failed directory gives exit 1" test $? -eq 1
 check "the error names the directory and the reason" \
     grep -qx "veldran-ls: $tmp/missing: No such file or directory" "$tmp/err"
-check "goes on after a failure" grep -qx two "$tmp/out"
-check "each block is headed DIR:" grep -qx "$tmp/b:" "$tmp/out"
-check "a failed directory prints nothing on standard output" test "$(grep -c missing "$tmp/out")" -eq 0
-check "the two blocks are separated by one empty line" test "$(grep -c '^$' "$tmp/out")" -eq 1
 
-# With -0, blocks are separated by an empty record and start with their
-# heading, so a name that looks like another directory's heading is no heading.
+# Several directories, a failed one first and one among them, byte for byte
+# in both forms: no separator before the first block, none for a failure, and
+# with -0 a name that looks like a heading is no heading.
 mkdir "$tmp/z" "$tmp/z/q" "$tmp/z/r"
 touch "$tmp/z/q/x" "$tmp/z/r/q:"
-(
-    cd "$tmp/z" || exit 1
-    printf 'q:\000'; ls -f q | tr '\n' '\000'
-    printf '\000'
-    printf 'r:\000'; ls -f r | tr '\n' '\000'
-) >"$tmp/want"
-(cd "$tmp/z" && "$@" -0 q missing r) >"$tmp/got" 2>/dev/null
-check "-0 with several directories: heading, names, empty record, byte for byte" \
-    cmp -s "$tmp/got" "$tmp/want"
+for sep in nl nul; do
+    (
+        cd "$tmp/z" || exit 1
+        if [ $sep = nl ]; then
+            echo q:; ls -f q; echo; echo r:; ls -f r
+        else
+            printf 'q:\000'; ls -f q | tr '\n' '\000'
+            printf '\000'
+            printf 'r:\000'; ls -f r | tr '\n' '\000'
+        fi
+    ) >"$tmp/want"
+    opt=; [ $sep = nul ] && opt=-0
+    (cd "$tmp/z" && "$@" $opt missing q missing r) >"$tmp/got" 2>"$tmp/err"
+    check "$sep: several directories with failures among them, exit 1" test $? -eq 1
+    check "$sep: headings, names, one separator between blocks, byte for byte" \
+        cmp -s "$tmp/got" "$tmp/want"
+    check "$sep: each failure reported once" test "$(grep -c '^veldran-ls: missing: ' "$tmp/err")" -eq 2
+done
 (cd "$tmp/z" && "$@" -0 q) >"$tmp/got"
 (cd "$tmp/z" && ls -f q | tr '\n' '\000') >"$tmp/want"
 check "-0 with one directory: the bare names" cmp -s "$tmp/got" "$tmp/want"
 
-mkdir "$tmp/-d"
-touch "$tmp/-d/in-dash"
-(cd "$tmp" && "$@" -- -d a) >"$tmp/out"
+# Into one file, a message comes after the names listed before it.
+(cd "$tmp/z" && "$@" q missing r) >"$tmp/got" 2>&1
+(
+    cd "$tmp/z" || exit 1
+    echo q:; ls -f q; echo "veldran-ls: missing: No such file or directory"; echo; echo r:; ls -f r
+) >"$tmp/want"
+check "stdout and stderr in one file: the message in its place" cmp -s "$tmp/got" "$tmp/want"
+
+mkdir "$tmp/-d" "$tmp/-"
+touch "$tmp/-d/in-dash" "$tmp/-/in-lone-dash"
+(cd "$tmp" && "$@" -- -d) >"$tmp/out"
 check "after --, a name starting with - is a directory" grep -qx in-dash "$tmp/out"
+check "-- is no directory: one directory, no heading" test "$(grep -c ':$' "$tmp/out")" -eq 0
+(cd "$tmp" && "$@" -) >"$tmp/out"
+check "- alone is a directory" grep -qx in-lone-dash "$tmp/out"
 (cd "$tmp" && "$@" a -d) >"$tmp/out"
 check "after the first directory, every argument is a directory" grep -qx -- "-d:" "$tmp/out"
 
-# A name too long for the library is skipped, reported, and the listing goes on.
-touch "$tmp/b/make-me-long"
-with_long_name "$@" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
-check "a skipped entry gives exit 1" test $? -eq 1
-check "the skipped entry is reported" \
-    grep -qx "veldran-ls: $tmp/b: entry skipped: File name too long" "$tmp/err"
-ls -a "$tmp/b" | grep -vx make-me-long | sort >"$tmp/want"
-sort "$tmp/out" >"$tmp/got"
-check "every other entry is still listed" cmp -s "$tmp/got" "$tmp/want"
+# An over-long name is skipped and reported, and the listing goes on, at the
+# start of a listing and after other names.
+ls -a "$tmp/b" | sort >"$tmp/want"
+for at in 0 2; do
+    with_faults VELDRAN_FAULT_LONG_AT=$at "$@" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
+    check "long name at $at: exit 1" test $? -eq 1
+    check "long name at $at: the skipped entry is reported" \
+        grep -qx "veldran-ls: $tmp/b: entry skipped: $toolong" "$tmp/err"
+    sort "$tmp/out" >"$tmp/got"
+    check "long name at $at: every real entry is listed" cmp -s "$tmp/got" "$tmp/want"
+done
+
+# A reader that fails for good: the names before it, one report, exit 1.
+with_faults VELDRAN_FAULT_EIO_AFTER=2 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+check "a read error gives exit 1" test $? -eq 1
+check "a read error keeps the names read before it" test "$(wc -l <"$tmp/out")" -eq 2
+check "a read error is reported once" \
+    test "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 1
+with_faults VELDRAN_FAULT_EIO_AFTER=0 "$@" "$tmp/a" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+check "a read error in each directory: both reported, exit 1" \
+    test $rc -eq 1 -a "$(grep -c "^veldran-ls: $tmp/[ab]: " "$tmp/err")" -eq 2
+
+# A failing close, alone and after a read error: the listing still ends.
+with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+check "a failed close gives exit 1" test $? -eq 1
+check "a failed close comes after every name" test "$(wc -l <"$tmp/out")" -eq 5
+check "a failed close is reported" grep -qx "veldran-ls: $tmp/a: $eio" "$tmp/err"
+with_faults VELDRAN_FAULT_EIO_AFTER=1 VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+check "a read error, then a failed close: both reported" \
+    test $rc -eq 1 -a "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 2
 
 "$@" -x >/dev/null 2>"$tmp/err"
 check "an unknown option is a usage error, exit 2" test $? -eq 2
@@ -99,11 +152,63 @@ check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
 check "--version names the tool and its version" grep -q '^veldran-ls [0-9]' "$tmp/out"
 
 if [ -w /dev/full ]; then
-    for args in "$tmp/a" --help --version; do
+    for args in "$tmp/a" "$tmp/a $tmp/missing $tmp/a/one" --help --version; do
+        # shellcheck disable=SC2086 # the words are the arguments
         "$@" $args >/dev/full 2>"$tmp/err"
         check "a write error with $args gives exit 1" test $? -eq 1
-        check "a write error with $args is reported" grep -q '^veldran-ls: write error: ' "$tmp/err"
+        check "a write error with $args is reported with the write's own error" \
+            grep -qx 'veldran-ls: write error: No space left on device' "$tmp/err"
     done
+fi
+
+# On a terminal each byte that is not part of a printable character is '?':
+# no name reaches the terminal as control bytes.  Into a pipe, names are raw.
+if [ "$pty_run" = - ]; then
+    echo "skipped: the terminal checks"
+else
+    esc=$(printf '\033') bel=$(printf '\007') cr=$(printf '\r')
+    mkdir "$tmp/t"
+    # name, then what a UTF-8 terminal shows, then what a C-locale one shows
+    cat >"$tmp/cases" <<EOF
+title$esc]0;TITLE$bel$esc[2J|title?]0;TITLE??[2J|title?]0;TITLE??[2J
+cr${cr}over|cr?over|cr?over
+del$(printf '\177')x|del?x|del?x
+c1-utf8$(printf '\302\233')x|c1-utf8??x|c1-utf8??x
+c1-byte$(printf '\233')x|c1-byte?x|c1-byte?x
+bad$(printf '\377\376')|bad??|bad??
+cut$(printf '\303')|cut?|cut?
+caf$(printf '\303\251')|caf$(printf '\303\251')|caf??
+$(printf '\346\227\245\346\234\254')|$(printf '\346\227\245\346\234\254')|??????
+EOF
+    while IFS='|' read -r name _; do touch "$tmp/t/$name"; done <"$tmp/cases"
+    for locale in C.UTF-8 C; do
+        field=2; [ $locale = C ] && field=3
+        { printf '.\n..\n'; cut -d'|' -f$field "$tmp/cases"; } | sort >"$tmp/want"
+        LC_ALL=$locale "$pty_run" "$@" "$tmp/t" >"$tmp/out"
+        check "$locale terminal: exit 0" test $? -eq 0
+        sort "$tmp/out" >"$tmp/got"
+        check "$locale terminal: each unprintable byte is ?" cmp -s "$tmp/got" "$tmp/want"
+        LC_ALL=$locale "$@" -q "$tmp/t" | sort >"$tmp/got"
+        check "$locale pipe with -q: the same" cmp -s "$tmp/got" "$tmp/want"
+    done
+    check "UTF-8 terminal: only printable ASCII, newlines and the 8 bytes of caf\\303\\251 and two CJK letters" \
+        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 8
+    "$@" "$tmp/t" | sort >"$tmp/want"
+    LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
+    check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
+    ls -a "$tmp/t" | sort >"$tmp/plain"
+    check "into a pipe: byte for byte what the reader gave" cmp -s "$tmp/want" "$tmp/plain"
+
+    mkdir "$tmp/t/e${esc}c"
+    LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/a" "$tmp/t/e${esc}c" >"$tmp/out"
+    check "a heading on a terminal is escaped too" grep -qx "$tmp/t/e?c:" "$tmp/out"
+    # Standard output into a file, only standard error on the terminal.
+    LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" >/dev/null' sh "$@" "$tmp/no${esc}pe" >"$tmp/out"
+    check "a path in a message to a terminal is escaped" \
+        grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/out"
+    "$@" "$tmp/no${esc}pe" 2>"$tmp/err"
+    check "a message into a file is byte for byte" \
+        grep -qx "veldran-ls: $tmp/no${esc}pe: No such file or directory" "$tmp/err"
 fi
 
 [ "$fails" -eq 0 ]

@@ -3,17 +3,24 @@
 #include <veldran/dir.h>
 
 #include <errno.h>
+#include <locale.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+#include <wchar.h>
+#include <wctype.h>
 
 namespace {
 
 const char usage[] =
-    "Usage: veldran-ls [-0] [--] [DIR...]\n"
+    "Usage: veldran-ls [-0qw] [--] [DIR...]\n"
     "List every entry of each DIR (default: .), '.' and '..' included,\n"
     "in the order the system yields them, one name per line.\n"
     "\n"
     "  -0         end each name with a NUL byte instead of a newline\n"
+    "  -q         write each byte that is not part of a printable character as '?'\n"
+    "             (the default when standard output is a terminal)\n"
+    "  -w         write names byte for byte, also to a terminal\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -22,20 +29,79 @@ const char usage[] =
     "\n"
     "Exit status: 0 if every DIR was listed in full, 1 if anything failed, 2 on a usage error.\n";
 
+// Whether names and paths are escaped on each stream.
+bool escape_out;
+bool escape_err;
+// The errno of the first write to standard output that failed; 0 while none has.
+int write_errno;
+
+void note_write(int rc)
+{
+    if (rc == EOF && write_errno == 0)
+        write_errno = errno != 0 ? errno : EIO;
+}
+
+// Writes `s`, each byte that is not part of a printable character of the
+// locale as '?', so that no name can drive the terminal it is shown on.
+int put_escaped(const char *s, FILE *f)
+{
+    size_t left = strlen(s);
+    mbstate_t state;
+    memset(&state, 0, sizeof state);
+    while (left > 0) {
+        wchar_t wc;
+        size_t n = mbrtowc(&wc, s, left, &state);
+        if (n == (size_t)-1 || n == (size_t)-2) { // invalid or cut short: one byte
+            memset(&state, 0, sizeof state);
+            n = 1;
+            if (putc('?', f) == EOF)
+                return EOF;
+        } else if (iswprint(static_cast<wint_t>(wc))) {
+            if (fwrite(s, 1, n, f) != n)
+                return EOF;
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                if (putc('?', f) == EOF)
+                    return EOF;
+        }
+        s += n;
+        left -= n;
+    }
+    return 0;
+}
+
+void put_name(const char *s)
+{
+    note_write(escape_out ? put_escaped(s, stdout) : fputs(s, stdout));
+}
+
+void put_byte(char c)
+{
+    note_write(putchar(c));
+}
+
 void complain(const char *dir, const char *what, int err)
 {
-    fflush(stdout); // keep the message after the names already listed
-    if (what != nullptr)
-        fprintf(stderr, "veldran-ls: %s: %s: %s\n", dir, what, strerror(err));
+    note_write(fflush(stdout)); // keep the message after the names already listed
+    fputs("veldran-ls: ", stderr);
+    if (escape_err)
+        put_escaped(dir, stderr);
     else
-        fprintf(stderr, "veldran-ls: %s: %s\n", dir, strerror(err));
+        fputs(dir, stderr);
+    if (what != nullptr)
+        fprintf(stderr, ": %s: %s\n", what, strerror(err));
+    else
+        fprintf(stderr, ": %s\n", strerror(err));
 }
 
 // Writes the output and reports a failure to write it, as a listing does.
 int finish(int status)
 {
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(errno));
+    note_write(fflush(stdout));
+    if (write_errno == 0 && ferror(stdout))
+        write_errno = EIO;
+    if (write_errno != 0) {
+        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(write_errno));
         return 1;
     }
     return status;
@@ -49,29 +115,30 @@ bool list(const char *dir, char end, bool heading, int &blocks)
     VELDRAN_DIR_cursor *cursor = nullptr;
     const char *name = VELDRAN_DIR_read(&cursor, dir);
     int err = errno;
-    if (cursor == nullptr) {
+    if (cursor == nullptr) { // ENAMETOOLONG here is the open's, not a skipped entry
         complain(dir, nullptr, err);
         return false;
     }
     if (heading) {
         if (blocks > 0)
-            putchar(end); // an empty line, or with -0 an empty record
-        fputs(dir, stdout);
-        putchar(':');
-        putchar(end);
+            put_byte(end); // an empty line, or with -0 an empty record
+        put_name(dir);
+        put_byte(':');
+        put_byte(end);
     }
     ++blocks;
 
     bool ok = true;
     for (;;) {
         if (name != nullptr) {
-            fputs(name, stdout);
-            putchar(end);
+            put_name(name);
+            put_byte(end);
         } else if (err == ENAMETOOLONG) {
             // The library skipped the entry and the listing goes on.
             complain(dir, "entry skipped", err);
             ok = false;
         } else {
+            // Any other error may come back on every read: stop here.
             if (err != 0) {
                 complain(dir, nullptr, err);
                 ok = false;
@@ -92,7 +159,9 @@ bool list(const char *dir, char end, bool heading, int &blocks)
 
 int main(int argc, char **argv)
 {
+    setlocale(LC_ALL, "");
     char end = '\n';
+    int escape = -1; // -1: when standard output is a terminal
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
         const char *arg = argv[first];
@@ -101,20 +170,28 @@ int main(int argc, char **argv)
             break;
         }
         if (strcmp(arg, "--help") == 0) {
-            fputs(usage, stdout);
+            note_write(fputs(usage, stdout));
             return finish(0);
         }
         if (strcmp(arg, "--version") == 0) {
-            puts("veldran-ls " VELDRAN_DIR_VERSION);
+            note_write(puts("veldran-ls " VELDRAN_DIR_VERSION));
             return finish(0);
         }
-        if (strcmp(arg, "-0") == 0) {
-            end = '\0';
-            continue;
+        for (const char *o = arg + 1; *o != '\0'; ++o) {
+            if (*o == '0') {
+                end = '\0';
+            } else if (*o == 'q') {
+                escape = 1;
+            } else if (*o == 'w') {
+                escape = 0;
+            } else {
+                fprintf(stderr, "veldran-ls: unknown option '%s'\nTry 'veldran-ls --help'.\n", arg);
+                return 2;
+            }
         }
-        fprintf(stderr, "veldran-ls: unknown option '%s'\nTry 'veldran-ls --help'.\n", arg);
-        return 2;
     }
+    escape_out = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
+    escape_err = escape == 1 || isatty(STDERR_FILENO);
 
     static char buf[1 << 16];
     setvbuf(stdout, buf, _IOFBF, sizeof buf);
