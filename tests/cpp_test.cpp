@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -116,6 +118,122 @@ TEST(Cpp, MovedFromListingIsEmpty)
     EXPECT_EQ(support::open_fds(), fds + 1);
     c.close();
     EXPECT_EQ(support::open_fds(), fds);
+}
+
+// Every way a C++17 caller holds a path opens the same directory, in both
+// forms; a path that holds a NUL byte is refused, never shortened.
+TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
+{
+    TempDir d;
+    d.file("x");
+    const std::vector<std::string> want = support::plain_listing(d.path());
+    const std::string path = d.path();
+    auto names = [](veldran::listing &l) {
+        std::vector<std::string> v;
+        for (std::string_view n : l)
+            v.emplace_back(n);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto each = [&](auto make) {
+        veldran::listing thrown = make(path);
+        EXPECT_EQ(names(thrown), want);
+        std::error_code ec;
+        veldran::listing quiet = make(path, ec);
+        EXPECT_FALSE(ec);
+        EXPECT_EQ(names(quiet), want);
+
+        // "DIR\0x" would list DIR if the NUL cut the path short.
+        std::string with_nul = path + std::string("\0x", 2);
+        try {
+            veldran::listing l = make(with_nul);
+            ADD_FAILURE() << "a path with a NUL byte was opened";
+        } catch (const std::system_error &e) {
+            EXPECT_EQ(e.code(), std::error_code(EINVAL, std::generic_category()));
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        veldran::listing l = make(with_nul, ec);
+        EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
+        EXPECT_EQ(l.next(), std::nullopt);
+    };
+    each([](const std::string &p, auto &...ec) { return veldran::listing(p, ec...); });
+    each([](const std::string &p, auto &...ec) { return veldran::listing(std::string_view(p), ec...); });
+    each([](const std::string &p, auto &...ec) { return veldran::listing(std::filesystem::path(p), ec...); });
+}
+
+// The C++17 input-iterator requirements, as an algorithm written against
+// them uses the iterator: `*it++` yields the name it passed.
+template <class In, class Out>
+Out copy_by_postincrement(In first, In last, Out out)
+{
+    while (first != last)
+        *out++ = std::string(*first++);
+    return out;
+}
+
+TEST(Cpp, PostIncrementYieldsTheNameItPassed)
+{
+    TempDir d;
+    for (const char *n : {"a", "bb", "ccc"})
+        d.file(n);
+    veldran::listing l(d.path());
+    std::vector<std::string> names;
+    copy_by_postincrement(l.begin(), l.end(), std::back_inserter(names));
+    EXPECT_EQ(names, c_listing(d.path())) << "each name once, in the reader's order";
+
+    veldran::listing m(d.path());
+    veldran::listing::iterator it = m.begin();
+    std::string first(*it);
+    auto old = it++;
+    EXPECT_EQ(*old, first) << "the copy outlives the increment";
+    EXPECT_NE(*it, first);
+}
+
+TEST(Cpp, NextAfterCloseYieldsNothing)
+{
+    TempDir d;
+    d.file("x");
+    veldran::listing l(d.path());
+    ASSERT_TRUE(l.next());
+    l.close();
+    EXPECT_EQ(l.next(), std::nullopt);
+    EXPECT_EQ(l.begin(), l.end());
+
+    veldran::listing pending(d.path()); // its first name not yet taken
+    pending.close();
+    EXPECT_EQ(pending.next(), std::nullopt);
+}
+
+// A listing moved before its first name was taken hands that name on, by
+// construction and by assignment, also into a listing that was closed.
+TEST(Cpp, MovesHandOnThePendingFirstName)
+{
+    TempDir d;
+    for (const char *n : {"a", "b", "c"})
+        d.file(n);
+    const std::vector<std::string> want = support::plain_listing(d.path());
+    auto drain = [](veldran::listing &l) {
+        std::vector<std::string> v;
+        while (std::optional<std::string_view> n = l.next())
+            v.emplace_back(*n);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+
+    veldran::listing a(d.path());
+    veldran::listing b(std::move(a));
+    EXPECT_EQ(drain(b), want) << "move construction";
+    EXPECT_EQ(a.next(), std::nullopt);
+
+    veldran::listing c(d.path());
+    veldran::listing e(d.path());
+    e = std::move(c);
+    EXPECT_EQ(drain(e), want) << "move assignment";
+
+    veldran::listing closed(d.path());
+    closed.close();
+    closed = veldran::listing(d.path());
+    EXPECT_EQ(drain(closed), want) << "assignment into a closed listing";
 }
 
 TEST(Cpp, ExceptionFromTheLoopBodyStillEndsTheListing)

@@ -349,6 +349,71 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::errc::filename_too_long}),
     [](const ::testing::TestParamInfo<FirstRead> &i) { return std::string(i.param.what); });
 
+// Errors keep the generic category, so that they compare equal to the
+// error_code a caller makes from errno, and every message names the path,
+// whichever form opened the listing.
+TEST_F(Injected, CppErrorsAreGenericAndNameThePath)
+{
+    std::error_code ec;
+    veldran::listing l(d.path(), ec);
+    ASSERT_FALSE(ec);
+    ASSERT_TRUE(l.next(ec)) << "the name the opening read took";
+    inject::reads.push_back({"", EIO});
+    EXPECT_EQ(l.next(ec), std::nullopt);
+    EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
+    inject::reads.push_back({"", EIO});
+    try {
+        l.next();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error &e) {
+        EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category()));
+        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    }
+    inject::close_armed = true;
+    inject::close_rc = -1;
+    inject::close_errno = EIO;
+    try {
+        l.close();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::system_error &e) {
+        EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category()));
+        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    }
+}
+
+// A listing whose first read failed, moved before that error was reported,
+// reports it from its new owner and then goes on.
+TEST_F(Injected, CppMovesHandOnThePendingFirstError)
+{
+    d.file("x");
+    auto check = [&](veldran::listing &l, const char *how) {
+        try {
+            l.next();
+            ADD_FAILURE() << how << ": no exception";
+        } catch (const std::system_error &e) {
+            EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category())) << how;
+            EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << how << ": " << e.what();
+        }
+        std::error_code ec;
+        std::vector<std::string> names;
+        while (std::optional<std::string_view> n = l.next(ec))
+            names.emplace_back(*n);
+        EXPECT_FALSE(ec) << how;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, support::plain_listing(d.path())) << how;
+    };
+    inject::reads.push_back({"", EIO});
+    veldran::listing a(d.path());
+    veldran::listing b(std::move(a));
+    check(b, "move construction");
+
+    inject::reads.push_back({"", EIO});
+    veldran::listing c(d.path());
+    veldran::listing e(d.path());
+    e = std::move(c);
+    check(e, "move assignment");
+}
+
 TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
 {
     int fds = support::open_fds();

@@ -3,9 +3,19 @@
 // stop with its own message (a test compiles it as C++14).
 #include <veldran/dir.hpp>
 
+#include <iterator>
 #include <type_traits>
+#include <utility>
 
+using it = veldran::listing::iterator;
 static_assert(std::is_nothrow_constructible_v<veldran::listing, const std::string &, std::error_code &>);
+static_assert(std::is_nothrow_constructible_v<veldran::listing, std::string_view, std::error_code &>);
+static_assert(std::is_nothrow_constructible_v<veldran::listing, const std::filesystem::path &, std::error_code &>);
+static_assert(std::is_constructible_v<veldran::listing, const char *>);
+static_assert(!std::is_convertible_v<std::string_view, veldran::listing>, "explicit");
+// C++17 input iterator: *it++ is valid and yields the value type.
+static_assert(std::is_convertible_v<decltype(*std::declval<it &>()++), std::string_view>);
+static_assert(std::is_same_v<std::iterator_traits<it>::iterator_category, std::input_iterator_tag>);
 
 #if __cplusplus >= 202002L
 #include <iterator>

@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -28,28 +30,37 @@ namespace veldran {
 // One listing of one directory.  Names come in the order the system yields
 // them, "." and ".." included; each view stays valid until the next call on
 // the listing.  The destructor ends a listing still open and never throws.
+// A listing moved from, or closed, yields nothing.
 //
 // The constructors report only a failure to open the directory.  A failure
 // to read, the first read included, comes from next() or the iterator's
-// increment, and the listing goes on after it with the following names, as
-// the C interface does; so does a name too long for the cursor (ENAMETOOLONG).
+// increment; the listing stays open.  After a name too long for the cursor
+// (ENAMETOOLONG) the next call goes on with the following name; after any
+// other read error the next call asks the reader again, which may fail again
+// for good, so a loop that does not stop there may never end.
 class listing {
 public:
     class iterator;
 
-    // Opens `path`; throws std::system_error (generic category, the failed
-    // call's errno) whose message names the path.
-    explicit listing(const char *path) : path_(path != nullptr ? path : "(null)")
-    {
-        std::error_code ec;
-        if (!open(path, ec))
-            throw std::system_error(ec, what("opening"));
-    }
-    explicit listing(const std::string &path) : listing(path.c_str()) {}
+    // Open `path`; throw std::system_error (generic category, the failed
+    // call's errno) whose message names the path.  A path that holds a NUL
+    // byte cannot reach the system whole and is refused with EINVAL.
+    explicit listing(const char *path) { open_or_throw(path, path != nullptr ? std::strlen(path) : 0); }
+    explicit listing(const std::string &path) { open_or_throw(path.data(), path.size()); }
+    explicit listing(std::string_view path) { open_or_throw(path.data(), path.size()); }
+    explicit listing(const std::filesystem::path &path) : listing(std::string_view(path.native())) {}
 
-    // Opens `path`; on failure sets `ec` and yields nothing.
-    listing(const char *path, std::error_code &ec) noexcept { open(path, ec); }
-    listing(const std::string &path, std::error_code &ec) noexcept : listing(path.c_str(), ec) {}
+    // Open `path`; on failure set `ec` and yield nothing.
+    listing(const char *path, std::error_code &ec) noexcept
+    {
+        open(path, path != nullptr ? std::strlen(path) : 0, ec);
+    }
+    listing(const std::string &path, std::error_code &ec) noexcept { open(path.data(), path.size(), ec); }
+    listing(std::string_view path, std::error_code &ec) noexcept { open(path.data(), path.size(), ec); }
+    listing(const std::filesystem::path &path, std::error_code &ec) noexcept
+        : listing(std::string_view(path.native()), ec)
+    {
+    }
 
     listing(listing &&other) noexcept { swap(other); }
     listing &operator=(listing &&other) noexcept
@@ -124,12 +135,29 @@ public:
     iterator end() noexcept;
 
 private:
+    void open_or_throw(const char *path, std::size_t len)
+    {
+        std::error_code ec;
+        if (!open(path, len, ec))
+            throw std::system_error(ec, what("opening"));
+    }
+
     // The C interface opens on the first read: that read's name, or its
     // error, is kept for the first next().
-    bool open(const char *path, std::error_code &ec) noexcept
+    bool open(const char *path, std::size_t len, std::error_code &ec) noexcept
     {
         ec.clear();
-        first_ = VELDRAN_DIR_read(&cursor_, path);
+        try {
+            path_.assign(path != nullptr ? path : "(null)", path != nullptr ? len : 6);
+        } catch (...) { // std::bad_alloc
+            ec.assign(ENOMEM, std::generic_category());
+            return false;
+        }
+        if (path != nullptr && std::memchr(path, '\0', len) != nullptr) {
+            ec.assign(EINVAL, std::generic_category());
+            return false;
+        }
+        first_ = VELDRAN_DIR_read(&cursor_, path != nullptr ? path_.c_str() : nullptr);
         if (first_ != nullptr)
             return true;
         int err = errno;
@@ -151,21 +179,18 @@ private:
         path_.swap(other.path_);
     }
 
-    std::string what(const char *doing) const
-    {
-        std::string s = std::string("veldran::listing: ") + doing;
-        return path_.empty() ? s : s + " " + path_;
-    }
+    std::string what(const char *doing) const { return std::string("veldran::listing: ") + doing + " " + path_; }
 
     VELDRAN_DIR_cursor *cursor_ = nullptr;
     const char *first_ = nullptr; // the name the opening read took, not yet returned
     int first_errno_ = 0;         // or the error it gave, not yet reported
     bool done_ = false;
-    std::string path_; // for error messages; empty for the error_code form
+    std::string path_; // as given, for error messages
 };
 
 // An input iterator over the names of a listing; incrementing it may throw
-// std::system_error.
+// std::system_error.  `*it++` yields a copy of the name it passed (the
+// postfix increment allocates it), so that the C++17 requirements hold.
 class listing::iterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -187,7 +212,24 @@ public:
             owner_ = nullptr;
         return *this;
     }
-    void operator++(int) { ++*this; }
+
+    // What `*it++` yields: the name that was current, copied, since the
+    // increment overwrites the listing's own.
+    class postfix {
+    public:
+        std::string_view operator*() const noexcept { return name_; }
+
+    private:
+        friend class iterator;
+        explicit postfix(std::string_view name) : name_(name) {}
+        std::string name_;
+    };
+    postfix operator++(int)
+    {
+        postfix old(name_);
+        ++*this;
+        return old;
+    }
 
     friend bool operator==(const iterator &a, const iterator &b) noexcept
     {
