@@ -9,32 +9,7 @@
 [ $# -gt 2 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN COMMAND..." >&2; exit 2; }
 faults=$1 pty_run=$2
 shift 2
-emulated=0
-case ${1##*/} in qemu-*) emulated=1 ;; esac
-fails=0
-tmp=$(mktemp -d) || exit 1
-trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
-
-check() { # description, then a command that must succeed
-    what=$1; shift
-    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fails=$((fails + 1)); fi
-}
-
-# with_faults VAR=VALUE... COMMAND...: the command with the fault module
-# preloaded and armed; an emulator takes the variables through its own.
-with_faults() {
-    vars=
-    while [ $# -gt 0 ]; do
-        case $1 in *=*) vars="$vars${vars:+ }$1"; shift ;; *) break ;; esac
-    done
-    if [ $emulated = 1 ]; then
-        QEMU_SET_ENV=$(echo "LD_PRELOAD=$faults $vars" | tr ' ' ,) "$@"
-    else
-        # shellcheck disable=SC2086 # one word per variable
-        env LD_PRELOAD="$faults" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            $vars "$@"
-    fi
-}
+. "$(dirname "$0")/lib.sh"
 
 mkdir "$tmp/a" "$tmp/b"
 touch "$tmp/a/one" "$tmp/a/.dot" "$tmp/a/with space" "$tmp/b/two"

@@ -1,15 +1,32 @@
 /* SPDX-License-Identifier: BSD-2-Clause */
 /*
  * veldran-dir: list the entries of a directory by name, one name per call.
+ * The loop to copy: it skips an over-long name and stops at any other error.
  *
  *     VELDRAN_DIR_cursor *dir = NULL;
  *     const char *name;
- *     while ((name = VELDRAN_DIR_read(&dir, path)) != NULL)
- *         puts(name);
- *     if (errno != 0)
- *         ...reading failed; errno says why...
- *     if (dir != NULL)
- *         VELDRAN_DIR_end(&dir);
+ *     int status = 0;
+ *
+ *     for (;;) {
+ *         name = VELDRAN_DIR_read(&dir, path);
+ *         if (name != NULL) {
+ *             puts(name);
+ *         } else if (errno == ENAMETOOLONG && dir != NULL) {
+ *             fprintf(stderr, "%s: entry skipped: %s\n", path, strerror(errno));
+ *             status = 1;
+ *         } else {
+ *             if (errno != 0) {
+ *                 fprintf(stderr, "%s: %s\n", path, strerror(errno));
+ *                 status = 1;
+ *             }
+ *             break;
+ *         }
+ *     }
+ *     if (dir != NULL && !VELDRAN_DIR_end(&dir)) {
+ *         fprintf(stderr, "%s: %s\n", path, strerror(errno));
+ *         status = 1;
+ *     }
+ *     dir = NULL;
  */
 #ifndef VELDRAN_DIR_H
 #define VELDRAN_DIR_H
@@ -31,19 +48,25 @@ typedef struct VELDRAN_DIR_cursor VELDRAN_DIR_cursor;
  * cursor, stores it in `*handle` and opens `path`.  Later calls continue the
  * same directory; `path` must still be non-NULL but is not otherwise looked at.
  *
- * The name is zero-terminated, owned by the cursor and read-only.  It stays
- * valid until the next VELDRAN_DIR_read or VELDRAN_DIR_end on the same
+ * The name is zero-terminated, owned by the cursor and read-only; every byte
+ * after it in the cursor's buffer is zero, up to VELDRAN_DIR_NAME_MAX.  It
+ * stays valid until the next VELDRAN_DIR_read or VELDRAN_DIR_end on the same
  * cursor; every call returns the same address.  Entries come in the order the
- * system yields them, "." and ".." included.
+ * system yields them, "." and ".." included.  A call that returns a name
+ * leaves errno 0.
  *
  * On NULL, errno tells why:
  *   0             no more entries; the listing stays open.
  *   EINVAL        `handle` or `path` is NULL; nothing was changed.
  *   ENOMEM        the cursor could not be allocated; `*handle` is NULL.
- *   ENAMETOOLONG  the entry's name is longer than VELDRAN_DIR_NAME_MAX;
- *                 the entry is skipped and the listing stays open.
+ *   ENAMETOOLONG  with `*handle` non-NULL: the entry's name is longer than
+ *                 VELDRAN_DIR_NAME_MAX; the entry is skipped, the listing
+ *                 stays open and the next call goes on with the next entry.
+ *                 With `*handle` NULL: opendir refused the path as too long.
  *   other         from opendir (then `*handle` is NULL again) or readdir
- *                 (then the listing stays open).
+ *                 (then the listing stays open, but the next call is not
+ *                 promised to move on: a reader that fails for good fails
+ *                 on every call, so stop there).
  * Whenever `*handle` is non-NULL afterwards, call VELDRAN_DIR_end once.
  */
 const char *VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path);
@@ -55,8 +78,8 @@ const char *VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path);
  * EINVAL when `handle` or `*handle` is NULL, or to the error from closedir;
  * the cursor is freed either way once `*handle` was non-NULL.
  *
- * `*handle` is not written: it still holds the freed address, so set it to
- * NULL before starting another listing with it.
+ * `*handle` is not written: it still holds the freed address.  Passing it
+ * to either function again is undefined until it is set to NULL.
  */
 int VELDRAN_DIR_end(VELDRAN_DIR_cursor **handle);
 

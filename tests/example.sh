@@ -1,0 +1,47 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# A documented example as a user runs it, on each case its loop must handle:
+# a directory, a path whose open fails with ENAMETOOLONG, a reader that fails
+# for good and an entry whose name is too long.  Each must end, with exit
+# status 1 and a one-line message for each failure.
+#   example.sh FAULTS skips|stops COMMAND...
+# With `skips` the example goes on after the over-long entry and lists the
+# rest; with `stops` it ends there (the C++ range-for).
+[ $# -gt 2 ] || { echo "usage: example.sh FAULTS skips|stops COMMAND..." >&2; exit 2; }
+faults=$1 long=$2
+shift 2
+. "$(dirname "$0")/lib.sh"
+export LC_ALL=C
+
+mkdir "$tmp/d"
+touch "$tmp/d/one" "$tmp/d/.dot" "$tmp/d/two"
+ls -a "$tmp/d" | sort >"$tmp/want"
+
+"$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
+check "lists a directory, exit 0" test $? -eq 0
+sort "$tmp/out" >"$tmp/got"
+check "every entry, once" cmp -s "$tmp/got" "$tmp/want"
+check "nothing on stderr" test ! -s "$tmp/err"
+
+long_path=$tmp/$(printf '%0300d' 0)
+"$@" "$long_path" >"$tmp/out" 2>"$tmp/err"
+check "an open that fails with ENAMETOOLONG: exit 1" test $? -eq 1
+check "an open that fails with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
+check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
+
+with_faults VELDRAN_FAULT_EIO_AFTER=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
+check "a reader that fails for good: exit 1" test $? -eq 1
+check "a reader that fails for good: one message" test "$(wc -l <"$tmp/err")" -eq 1
+check "a reader that fails for good: the name before it" test "$(wc -l <"$tmp/out")" -eq 1
+
+with_faults VELDRAN_FAULT_LONG_AT=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
+check "an over-long entry: exit 1" test $? -eq 1
+check "an over-long entry: one message" test "$(wc -l <"$tmp/err")" -eq 1
+if [ "$long" = skips ]; then
+    sort "$tmp/out" >"$tmp/got"
+    check "an over-long entry is skipped and the rest listed" cmp -s "$tmp/got" "$tmp/want"
+else
+    check "an over-long entry ends the listing after the name before it" test "$(wc -l <"$tmp/out")" -eq 1
+fi
+
+[ "$fails" -eq 0 ]

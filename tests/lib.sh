@@ -1,0 +1,31 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Sourced by the scripts that run a program as a user would.  They set
+# `faults` (tests/tool_faults.c built as a module) and leave the command that
+# runs the program, an emulator or valgrind first, in "$@".
+case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
+fails=0
+tmp=$(mktemp -d) || exit 1
+trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
+# A program that loops on an error and writes without end is stopped at 16 MB.
+ulimit -f 32768
+
+check() { # description, then a command that must succeed
+    what=$1; shift
+    if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fails=$((fails + 1)); fi
+}
+
+# with_faults VAR=VALUE... COMMAND...: the command with the fault module
+# preloaded and armed; an emulator takes the variables through its own.
+with_faults() {
+    vars=
+    while [ $# -gt 0 ]; do
+        case $1 in *=*) vars="$vars${vars:+ }$1"; shift ;; *) break ;; esac
+    done
+    if [ "$emulated" = 1 ]; then
+        QEMU_SET_ENV=$(echo "LD_PRELOAD=$faults $vars" | tr ' ' ,) "$@"
+    else
+        # shellcheck disable=SC2086 # one word per variable
+        env LD_PRELOAD="$faults" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            $vars "$@"
+    fi
+}
