@@ -62,7 +62,9 @@ endfunction()
 
 veldran_dir_install_man(man/VELDRAN_DIR_read.3 dev VELDRAN_DIR_end.3)
 veldran_dir_install_man(man/veldran_listing.3 dev)
-veldran_dir_install_man(man/veldran-ls.1 tools)
+if(TARGET veldran-ls) # the tool and its page together
+  veldran_dir_install_man(man/veldran-ls.1 tools)
+endif()
 
 # A distribution's packages carry the licence in their own doc directories.
 if(NOT VELDRAN_DIR_DISTRO_LAYOUT)
