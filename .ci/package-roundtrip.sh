@@ -39,8 +39,31 @@ purge() {
 }
 trap purge EXIT
 
+# What a distribution's packages carry: no maintainer script (a trigger runs
+# ldconfig), Multi-Arch, a machine-readable copyright file.
+for d in "${debs[@]}"; do
+    p=$(dpkg-deb -f "$d" Package)
+    scripts=$(dpkg-deb --ctrl-tarfile "$d" | tar t | grep -E '(pre|post)(inst|rm)$' || true)
+    [ -z "$scripts" ] || { echo "package: $p has maintainer scripts: $scripts"; exit 1; }
+    case $p in
+    libveldran-dir*) [ "$(dpkg-deb -f "$d" Multi-Arch)" = same ] ||
+        { echo "package: $p is not Multi-Arch: same"; exit 1; } ;;
+    esac
+    dpkg-deb --fsys-tarfile "$d" | tar xO "./usr/share/doc/$p/copyright" | head -n 1 |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        { echo "package: $p has no machine-readable copyright file"; exit 1; }
+done
+echo "package: no maintainer scripts; Multi-Arch: same; DEP-5 copyright files"
+
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >/dev/null
 echo "package: installed ${names[*]}"
+
+# The symbols file, with the version that brought each symbol.
+symbols=$(dpkg-query --control-path libveldran-dir1 symbols)
+for sym in VELDRAN_DIR_read VELDRAN_DIR_end; do
+    grep -qx " $sym@Base 1.0.0" "$symbols" || { echo "package: $sym missing from $symbols"; exit 1; }
+done
+echo "package: $symbols names both symbols"
 
 # The README's C and C++ examples, as a reader would copy them.
 awk -v dir="$work" '
@@ -50,7 +73,7 @@ awk -v dir="$work" '
 cat >"$work/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(readme_examples LANGUAGES C CXX)
-find_package(veldran_dir 1.1 REQUIRED)
+find_package(veldran_dir 1.2 REQUIRED)
 file(GLOB examples ${CMAKE_SOURCE_DIR}/example_*.c ${CMAKE_SOURCE_DIR}/example_*.cpp)
 foreach(src IN LISTS examples)
   get_filename_component(name ${src} NAME_WE)
@@ -62,6 +85,11 @@ CMAKE
 
 cd "$work"
 unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH LD_LIBRARY_PATH CPATH LIBRARY_PATH
+# The system directories are left out: nothing to add but the library.
+cflags=$(pkg-config --cflags veldran-dir) libs=$(pkg-config --libs veldran-dir)
+[ -z "$(echo $cflags)" ] && [ "$(echo $libs)" = -lveldran_dir ] ||
+    { echo "package: pkg-config prints '$cflags' and '$libs'"; exit 1; }
+echo "package: pkg-config --cflags prints nothing, --libs prints $libs"
 built=0
 for src in example_*.c example_*.cpp; do
     [ -e "$src" ] || continue

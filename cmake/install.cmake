@@ -20,10 +20,16 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfigVersion.cmake
   DESTINATION ${veldran_dir_cmakedir} COMPONENT dev)
 
-# Relative to the .pc file, so that an install moved or made with --prefix still works.
-file(RELATIVE_PATH veldran_dir_pc_up "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
-string(REGEX REPLACE "/$" "" veldran_dir_pc_up "${veldran_dir_pc_up}")
-set(VELDRAN_DIR_PC_PREFIX "\${pcfiledir}/${veldran_dir_pc_up}")
+# Relative to the .pc file, so that an install moved or made with --prefix
+# still works; a distribution's names its prefix outright, so that pkg-config
+# recognises the system directories and leaves them out.
+if(VELDRAN_DIR_DISTRO_LAYOUT)
+  set(VELDRAN_DIR_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH veldran_dir_pc_up "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+  string(REGEX REPLACE "/$" "" veldran_dir_pc_up "${veldran_dir_pc_up}")
+  set(VELDRAN_DIR_PC_PREFIX "\${pcfiledir}/${veldran_dir_pc_up}")
+endif()
 foreach(kind LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
     set(VELDRAN_DIR_PC_${kind} "${CMAKE_INSTALL_${kind}}")
@@ -50,6 +56,7 @@ function(veldran_dir_install_man page component)
       COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/${page} > ${src}
       DEPENDS ${page})
     add_custom_target(veldran_dir_man_${name} ALL DEPENDS ${src})
+    set_property(GLOBAL APPEND PROPERTY VELDRAN_DIR_DIST_TARGETS veldran_dir_man_${name})
   endif()
   install(FILES ${src} DESTINATION ${dest} COMPONENT ${component})
   foreach(link IN LISTS ARGN)

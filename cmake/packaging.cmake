@@ -1,80 +1,72 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Packages: Debian binary packages split as Debian ships a library, a .tar.gz
-# of the install tree and a source .tar.gz.  See the package preset.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libveldran-dir${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_DEV_PACKAGE_NAME libveldran-dir-dev)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME veldran-ls)
+# Packages: Debian binary packages split as Debian ships a library, built by
+# cmake/debian/build-debs.sh with control files of our own, and a source
+# .tar.gz through CPack.  See the package preset.
+set(veldran_dir_packages runtime libveldran-dir${PROJECT_VERSION_MAJOR} dev libveldran-dir-dev
+  tools veldran-ls)
 
-# Each package carries the licence and the change log in its doc directory.
+# Each package carries a machine-readable copyright file and the change log
+# in its doc directory.
 if(VELDRAN_DIR_DISTRO_LAYOUT)
-  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc/changelog)
-  configure_file(cmake/changelog.Debian.in ${changelog} @ONLY)
-  add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9nkf ${changelog} DEPENDS ${changelog} VERBATIM)
-  add_custom_target(veldran_dir_pkgdoc ALL DEPENDS ${changelog}.gz)
-  foreach(comp RUNTIME DEV TOOLS)
-    string(TOLOWER ${comp} component)
-    set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${comp}_PACKAGE_NAME})
-    install(FILES LICENSE DESTINATION ${doc} RENAME copyright COMPONENT ${component})
-    install(FILES ${changelog}.gz DESTINATION ${doc} COMPONENT ${component})
-  endforeach()
+  set(pkgdoc ${CMAKE_CURRENT_BINARY_DIR}/pkgdoc)
+  configure_file(cmake/changelog.Debian.in ${pkgdoc}/changelog @ONLY)
+  add_custom_command(OUTPUT ${pkgdoc}/changelog.gz COMMAND gzip -9nkf ${pkgdoc}/changelog
+    DEPENDS ${pkgdoc}/changelog VERBATIM)
+  add_custom_target(veldran_dir_pkgdoc ALL DEPENDS ${pkgdoc}/changelog.gz)
+
+  # The licence's text, from its conditions on, as a DEP-5 License paragraph.
+  file(READ LICENSE licence)
+  string(FIND "${licence}" "Redistribution" at)
+  string(SUBSTRING "${licence}" ${at} -1 terms)
+  string(REGEX REPLACE "\n+$" "" terms "${terms}")
+  string(REGEX REPLACE "\n\n" "\n.\n" terms "${terms}")
+  string(REGEX REPLACE "\n" "\n " terms "${terms}")
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" notice "${licence}")
+  file(WRITE ${pkgdoc}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: veldran-dir
+Upstream-Contact: veldran-dir developers <veldran-dir@example.org>
+
+Files: *
+Copyright: ${CMAKE_MATCH_1}
+License: BSD-2-Clause
+
+License: BSD-2-Clause
+ ${terms}
+")
+  while(veldran_dir_packages)
+    list(POP_FRONT veldran_dir_packages component package)
+    set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
+    install(FILES ${pkgdoc}/copyright ${pkgdoc}/changelog.gz DESTINATION ${doc} COMPONENT ${component})
+  endwhile()
+
+  find_program(VELDRAN_DIR_DPKG_DEB dpkg-deb)
+  if(VELDRAN_DIR_DPKG_DEB)
+    get_property(veldran_dir_built GLOBAL PROPERTY VELDRAN_DIR_DIST_TARGETS)
+    add_custom_target(veldran_dir_debs ALL
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/build-debs.sh
+        ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION}
+      COMMENT "Debian packages" VERBATIM)
+    add_dependencies(veldran_dir_debs veldran_dir_shared veldran_dir_static veldran_dir_pkgdoc
+      ${veldran_dir_built})
+    if(TARGET veldran-ls)
+      add_dependencies(veldran_dir_debs veldran-ls)
+    endif()
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME veldran-dir)
 set(CPACK_PACKAGE_VENDOR "the veldran-dir developers")
-set(CPACK_PACKAGE_CONTACT "veldran-dir developers <veldran-dir@example.org>")
-# CPack puts any summary but its default before each package's description;
-# the first line of each description below is that package's own synopsis.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_GENERATOR TGZ)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME veldran-dir-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/corpus/" "\\\\.swp$" "~$")
-
-# DEB: one package per component; the install tree's .tar.gz stays whole.
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING IGNORE)
-set(CPACK_COMPONENTS_ALL runtime dev tools)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "list the entries of a directory by name - shared library
-veldran-dir lists the entries of a directory by name, one name per call,
-behind a plain C interface of two functions: every entry that the system's
-directory reader yields, with the end of a listing told apart from a
-failure through errno, and no allocation per entry.
-
-This package contains the shared library.")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON) # only this package has a shared library
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/triggers)
-
-set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_DEV_DESCRIPTION "list the entries of a directory by name - development files
-veldran-dir lists the entries of a directory by name, one name per call,
-behind a plain C interface of two functions, with a header-only C++17
-interface over it.
-
-This package contains the headers, the static library, the CMake package,
-the pkg-config file and the manual pages of the interfaces.")
-
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_TOOLS_DESCRIPTION "list the entries of directories in the reader's order
-veldran-ls prints every entry of each directory it is given, . and ..
-included, in the order that the system's directory reader yields them,
-one name per line or ended by a NUL byte.")
-# dpkg-shlibdeps finds the library of this same build here, but cannot see the
-# runtime package's shlibs file before that is installed: the dependency on
-# it is stated, the rest computed.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_CURRENT_BINARY_DIR})
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (>= ${PROJECT_VERSION})")
-
+# Anchored at the source tree, so that the names of the directories above it
+# (a checkout under build/, say) cannot match.
+# CPack writes these patterns into its configuration file as they stand and
+# reads them back from there, so each backslash of a regular expression is doubled.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\\\\\1" veldran_dir_src_re "${CMAKE_CURRENT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${veldran_dir_src_re}/\\\\.git/" "^${veldran_dir_src_re}/build/"
+  "^${veldran_dir_src_re}/corpus/" "\\\\.swp$" "~$")
 include(CPack)
-cpack_add_component(runtime DISPLAY_NAME "Shared library")
-cpack_add_component(dev DISPLAY_NAME "Development files" DEPENDS runtime)
-cpack_add_component(tools DISPLAY_NAME "veldran-ls" DEPENDS runtime)
