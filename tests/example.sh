@@ -5,6 +5,8 @@
 # for good and an entry whose name is too long.  Each must end, with exit
 # status 1 and a one-line message for each failure.
 #   example.sh FAULTS skips|stops COMMAND...
+# FAULTS is - for a static program, which no module can be preloaded into:
+# the injected cases are then skipped.
 # With `skips` the example goes on after the over-long entry and lists the
 # rest; with `stops` it ends there (the C++ range-for).
 [ $# -gt 2 ] || { echo "usage: example.sh FAULTS skips|stops COMMAND..." >&2; exit 2; }
@@ -28,6 +30,12 @@ long_path=$tmp/$(printf '%0300d' 0)
 check "an open that fails with ENAMETOOLONG: exit 1" test $? -eq 1
 check "an open that fails with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
 check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
+
+if [ "$faults" = - ]; then
+    echo "skipped: the injected cases"
+    [ "$fails" -eq 0 ]
+    exit
+fi
 
 with_faults VELDRAN_FAULT_EIO_AFTER=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
 check "a reader that fails for good: exit 1" test $? -eq 1

@@ -18,5 +18,7 @@ set(VELDRAN_DIR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source t
 
 find_program(VELDRAN_DIR_QEMU qemu-ppc)
 if(VELDRAN_DIR_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELDRAN_DIR_QEMU} -L ${VELDRAN_DIR_SYSROOT})
+  # Cached, so that CI runs the target's programs by the same command.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${VELDRAN_DIR_QEMU};-L;${VELDRAN_DIR_SYSROOT}"
+      CACHE STRING "How the target's programs run here")
 endif()
