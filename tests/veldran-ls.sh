@@ -5,7 +5,8 @@
 #   veldran-ls.sh FAULTS PTY_RUN COMMAND...
 # COMMAND runs the tool (an emulator or valgrind may come first).  FAULTS is
 # tests/tool_faults.c built as a module, preloaded into the tool to make
-# faults; PTY_RUN is tests/pty_run.c built, or - to skip the terminal checks.
+# faults, or - to skip those checks; PTY_RUN is tests/pty_run.c built, or -
+# to skip the terminal checks.
 [ $# -gt 2 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN COMMAND..." >&2; exit 2; }
 faults=$1 pty_run=$2
 shift 2
@@ -85,6 +86,9 @@ check "- alone is a directory" grep -qx in-lone-dash "$tmp/out"
 (cd "$tmp" && "$@" a -d) >"$tmp/out"
 check "after the first directory, every argument is a directory" grep -qx -- "-d:" "$tmp/out"
 
+if [ "$faults" = - ]; then
+    echo "skipped: the injected faults"
+else
 # An over-long name is skipped and reported, and the listing goes on, at the
 # start of a listing and after other names.
 ls -a "$tmp/b" | sort >"$tmp/want"
@@ -117,6 +121,7 @@ with_faults VELDRAN_FAULT_EIO_AFTER=1 VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/a" >"$tmp
 rc=$?
 check "a read error, then a failed close: both reported" \
     test $rc -eq 1 -a "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 2
+fi
 
 "$@" -x >/dev/null 2>"$tmp/err"
 check "an unknown option is a usage error, exit 2" test $? -eq 2
