@@ -86,12 +86,8 @@ def profile(v):
 
 
 lib_profile = profile("veldran")
-extra = ir_per_entry("veldran") - ir_per_entry("readdir")
-# What the library adds: its functions' instructions beyond the plain loop's.
 base = dict(profile("readdir"))
-added = sorted(((k, x - base.get(k, 0)) for k, x in lib_profile if not k.startswith("bench::")),
-               key=lambda kv: -kv[1])
-top = ", ".join(f"`{k}` {x:.0f}" for k, x in added[:4] if x >= 0.5)
+extra = ir_per_entry("veldran") - ir_per_entry("readdir")
 
 rss = dict(tuple(map(int, l.split())) for l in open(os.path.join(a.results, "rss.txt")))
 
@@ -127,45 +123,27 @@ for v in variants:
     w(f"| {v} | " + " | ".join(fmt(ratio(v, n)) for n in sizes) + " |")
 
 
-def why_time(n, other, other_name):
-    lib, base_ns = ns.get(("veldran", n)), ns.get((other, n))
-    lo, hi = stat.get(("min", "veldran", n)), stat.get(("max", "veldran", n))
-    if lib is None or base_ns is None:
-        return "not measured"
-    why = (f"the profile gives the library {extra:.0f} user-space instructions per entry beyond the"
-           f" plain loop ({top}); here they cost {lib - base_ns:.0f} of its {lib:.0f} ns per entry over {other_name}")
-    if lo is not None and hi is not None:
-        why += f", and its repetitions spread over {100 * (hi - lo) / lib:.0f} % of the median"
-    return why + "."
-
-
 w("\n## Targets\n")
 big_sizes = [n for n in sizes if n >= 100000] or [max(sizes)]
 rows = []
 for n in big_sizes:
-    rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.03", lambda r: r <= 1.03,
-                 why_time(n, "readdir", "`readdir`")))
-    rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.05", lambda r: r <= 1.05,
-                 why_time(n, "getdents64", "the `getdents64` floor, which also leaves out glibc's own `readdir`")))
-    rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02,
-                 why_time(n, "glib", "GLib, which copies no name")))
-rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran"), "≤ 150", lambda r: r <= 150,
-             f"the profile shows {top}."))
+    rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.03", lambda r: r <= 1.03))
+    rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.05",
+                 lambda r: r <= 1.05))
+    rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02))
+rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran"), "≤ 150",
+             lambda r: r <= 150))
 lo, hi = 1000, max(sizes)
 if ratio("veldran", lo) and ratio("veldran", hi) and hi > lo:
-    g_lo, g_hi = ns.get(("getdents64", lo)), ns.get(("getdents64", hi))
-    rows.append((f"library/readdir at N = {hi:,} over the same at N = {lo:,}", ratio("veldran", hi) / ratio("veldran", lo),
-                 "within 0.97–1.03", lambda r: 0.97 <= r <= 1.03,
-                 f"the library's own work per entry does not change with the directory; `getdents64` goes from"
-                 f" {fmt(g_lo, '.0f')} to {fmt(g_hi, '.0f')} ns per entry between these sizes, which moves the share"
-                 " that the library's fixed cost has."))
+    rows.append((f"library/readdir at N = {hi:,} over the same at N = {lo:,}",
+                 ratio("veldran", hi) / ratio("veldran", lo), "within 0.97–1.03", lambda r: 0.97 <= r <= 1.03))
 growth = rss.get(a.huge, 0) - rss.get(1000, 0)
-rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", float(growth), "≤ 256", lambda r: r <= 256,
-             "peak memory grew with the directory."))
+rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", float(growth), "≤ 256",
+             lambda r: r <= 256))
 w("| target | measured | goal | met |")
 w("|---|---|---|---|")
-for name, val, goal, ok, why in rows:
-    met = "–" if val is None else ("yes" if ok(val) else f"no: {why}")
+for name, val, goal, ok in rows:
+    met = "–" if val is None else ("yes" if ok(val) else "no")
     w(f"| {name} | {fmt(val)} | {goal} | {met} |")
 
 w("\n## Instructions per entry (callgrind, user space)\n")

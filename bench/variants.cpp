@@ -4,6 +4,7 @@
 #include <veldran/dir.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+// The library is compiled hidden; this marks the two names that are not.
 #define VELDRAN_DIR_EXPORT __attribute__((visibility("default")))
 
 struct VELDRAN_DIR_cursor {

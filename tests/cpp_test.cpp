@@ -66,12 +66,11 @@ TEST_P(CppOpenFails, ThrowsOrSetsTheErrorCode)
     std::error_code expected(GetParam().expected, std::generic_category());
     int fds = support::open_fds();
 
-    try {
-        veldran::listing l(path);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), expected);
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    {
+        std::optional<std::system_error> e = support::thrown([&] { veldran::listing l(path); });
+        ASSERT_TRUE(e) << "no exception";
+        EXPECT_EQ(e->code(), expected);
+        EXPECT_NE(std::string(e->what()).find(path), std::string::npos) << e->what();
     }
 
     std::error_code ec;
@@ -110,8 +109,7 @@ TEST(Cpp, MovedFromListingIsEmpty)
     EXPECT_NO_THROW(a.close());
     for (std::string_view n : b)
         names.emplace_back(n);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d.path())) << "the new owner goes on";
+    EXPECT_TRUE(support::is_plain_listing(names, d.path())) << "the new owner goes on";
 
     veldran::listing c(d.path());
     c = std::move(b); // ends c's own listing
@@ -145,12 +143,11 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
 
         // "DIR\0x" would list DIR if the NUL cut the path short.
         std::string with_nul = path + std::string("\0x", 2);
-        try {
-            veldran::listing l = make(with_nul);
-            ADD_FAILURE() << "a path with a NUL byte was opened";
-        } catch (const std::system_error &e) {
-            EXPECT_EQ(e.code(), std::error_code(EINVAL, std::generic_category()));
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        {
+            std::optional<std::system_error> e = support::thrown([&] { veldran::listing l = make(with_nul); });
+            ASSERT_TRUE(e) << "a path with a NUL byte was opened";
+            EXPECT_EQ(e->code(), std::error_code(EINVAL, std::generic_category()));
+            EXPECT_NE(std::string(e->what()).find(path), std::string::npos) << e->what();
         }
         veldran::listing l = make(with_nul, ec);
         EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));

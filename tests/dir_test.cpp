@@ -207,31 +207,24 @@ INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFails, ::testing::ValuesIn(support::ope
                          support::open_failure_name);
 
 // Encodes what a child saw: errno, and whether the handle stayed null.
-int outcome(const char *path)
+// What a first read of `path` left behind.
+struct Outcome {
+    bool name;        // it returned a name
+    int err;          // errno after it
+    bool handle_null; // the handle was NULL again
+    bool unprivileged; // the child could run as a user without privileges
+};
+
+Outcome outcome(const char *path)
 {
     VELDRAN_DIR_cursor *h = nullptr;
     errno = 0;
-    if (VELDRAN_DIR_read(&h, path) != nullptr)
-        return -2;
-    return errno * 2 + (h == nullptr ? 1 : 0);
+    bool name = VELDRAN_DIR_read(&h, path) != nullptr;
+    return {name, errno, h == nullptr, true};
 }
 
-TEST(OpenFailsReal, AtTheDescriptorLimitWithEmfile)
-{
-    TempDir d;
-    int r = support::in_child([&] {
-        // Lower the limit to what is open now, so the next descriptor fails.
-        struct rlimit rl;
-        getrlimit(RLIMIT_NOFILE, &rl);
-        int lowest = dup(0);
-        close(lowest);
-        rl.rlim_cur = rlim_t(lowest);
-        if (setrlimit(RLIMIT_NOFILE, &rl) != 0)
-            return -3;
-        return outcome(d.path().c_str());
-    });
-    EXPECT_EQ(r, EMFILE * 2 + 1) << "errno " << r / 2 << ", handle null " << r % 2;
-}
+// Descriptor exhaustion is proven, together with what follows it, by
+// Load.DescriptorExhaustionFailsCleanlyAndRecovers.
 
 TEST(OpenFailsReal, WithoutPermissionWithEacces)
 {
@@ -240,20 +233,23 @@ TEST(OpenFailsReal, WithoutPermissionWithEacces)
     ASSERT_EQ(chmod((d / "locked").c_str(), 0), 0);
     ASSERT_EQ(chmod(d.path().c_str(), 0755), 0);
 
-    int r = support::in_child([&] {
+    std::optional<Outcome> r = support::in_child([&] {
         if (geteuid() == 0) {
             // Root reads anything; drop to an unprivileged user first.
             const struct passwd *pw = getpwnam("nobody");
             uid_t uid = pw ? pw->pw_uid : 65534;
             gid_t gid = pw ? pw->pw_gid : 65534;
             if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-                return -4;
+                return Outcome{false, 0, false, false};
         }
         return outcome((d / "locked").c_str());
     });
-    if (r == -4)
+    ASSERT_TRUE(r) << "the child died";
+    if (!r->unprivileged)
         GTEST_SKIP() << "running as root and cannot drop to an unprivileged user";
-    EXPECT_EQ(r, EACCES * 2 + 1) << "errno " << r / 2 << ", handle null " << r % 2;
+    EXPECT_FALSE(r->name);
+    EXPECT_EQ(r->err, EACCES) << strerror(r->err);
+    EXPECT_TRUE(r->handle_null);
 }
 
 } // namespace

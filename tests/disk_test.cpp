@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(Disk, ListsAThousandEntriesInFull)
+TEST(Disk, ListsFifteenHundredEntriesInFull)
 {
     // The build tree, not TMPDIR, which may be tmpfs.
     std::string path = std::string(VELDRAN_DIR_TEST_DISK_DIR) + "/disk-fixture";

@@ -90,8 +90,7 @@ TEST_F(Injected, ReaderFailureKeepsTheListingOpenAndThePreviousName)
     while (const char *n = VELDRAN_DIR_read(&h, d.path().c_str()))
         names.emplace_back(n);
     EXPECT_EQ(errno, 0);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d.path()));
+    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
     EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
 }
 
@@ -259,12 +258,11 @@ TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
     ASSERT_TRUE(l.next());
 
     inject::reads.push_back({"", EIO});
-    try {
-        l.next();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), std::errc::io_error);
-        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    {
+        std::optional<std::system_error> e = support::thrown([&] { l.next(); });
+        ASSERT_TRUE(e) << "no exception";
+        EXPECT_EQ(e->code(), std::errc::io_error);
+        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
     }
 
     inject::reads.push_back({"", EIO});
@@ -304,16 +302,14 @@ TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
     std::vector<std::string> names;
     arm();
     veldran::listing thrower(d.path());
-    try {
-        thrower.next();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), GetParam().expected);
+    {
+        std::optional<std::system_error> e = support::thrown([&] { thrower.next(); });
+        ASSERT_TRUE(e) << "no exception";
+        EXPECT_EQ(e->code(), GetParam().expected);
     }
     while (std::optional<std::string_view> n = thrower.next())
         names.emplace_back(*n);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d.path()));
+    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
 
     arm();
     std::error_code ec;
@@ -325,8 +321,7 @@ TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
     while (std::optional<std::string_view> n = quiet.next(ec))
         names.emplace_back(*n);
     EXPECT_FALSE(ec);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d.path()));
+    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
 }
 
 TEST_P(CppFirstRead, FailureComesFromTheIteratorsIncrement)
@@ -337,8 +332,7 @@ TEST_P(CppFirstRead, FailureComesFromTheIteratorsIncrement)
     std::vector<std::string> names;
     for (std::string_view n : l)
         names.emplace_back(n);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d.path())) << "a new begin() goes on";
+    EXPECT_TRUE(support::is_plain_listing(names, d.path())) << "a new begin() goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,22 +356,20 @@ TEST_F(Injected, CppErrorsAreGenericAndNameThePath)
     EXPECT_EQ(l.next(ec), std::nullopt);
     EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
     inject::reads.push_back({"", EIO});
-    try {
-        l.next();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category()));
-        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    {
+        std::optional<std::system_error> e = support::thrown([&] { l.next(); });
+        ASSERT_TRUE(e) << "no exception";
+        EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category()));
+        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
     }
     inject::close_armed = true;
     inject::close_rc = -1;
     inject::close_errno = EIO;
-    try {
-        l.close();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::system_error &e) {
-        EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category()));
-        EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << e.what();
+    {
+        std::optional<std::system_error> e = support::thrown([&] { l.close(); });
+        ASSERT_TRUE(e) << "no exception";
+        EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category()));
+        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
     }
 }
 
@@ -387,20 +379,18 @@ TEST_F(Injected, CppMovesHandOnThePendingFirstError)
 {
     d.file("x");
     auto check = [&](veldran::listing &l, const char *how) {
-        try {
-            l.next();
-            ADD_FAILURE() << how << ": no exception";
-        } catch (const std::system_error &e) {
-            EXPECT_EQ(e.code(), std::error_code(EIO, std::generic_category())) << how;
-            EXPECT_NE(std::string(e.what()).find(d.path()), std::string::npos) << how << ": " << e.what();
+        {
+            std::optional<std::system_error> e = support::thrown([&] { l.next(); });
+            ASSERT_TRUE(e) << how << ": no exception";
+            EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category())) << how;
+            EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << how << ": " << e->what();
         }
         std::error_code ec;
         std::vector<std::string> names;
         while (std::optional<std::string_view> n = l.next(ec))
             names.emplace_back(*n);
         EXPECT_FALSE(ec) << how;
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, support::plain_listing(d.path())) << how;
+        EXPECT_TRUE(support::is_plain_listing(names, d.path())) << how;
     };
     inject::reads.push_back({"", EIO});
     veldran::listing a(d.path());

@@ -127,8 +127,9 @@ TEST(Load, DescriptorExhaustionFailsCleanlyAndRecovers)
     const Counts expected = expected_counts(d.path());
     const size_t entries = support::plain_listing(d.path()).size();
 
-    // In a child, so that the lowered limit stays there.
-    int r = support::in_child([&] {
+    // In a child, so that the lowered limit stays there.  The result names
+    // the first check that failed.
+    std::optional<int> r = support::in_child([&] {
         struct rlimit rl;
         getrlimit(RLIMIT_NOFILE, &rl);
         rl.rlim_cur = rlim_t(support::open_fds() + 16);
@@ -161,7 +162,10 @@ TEST(Load, DescriptorExhaustionFailsCleanlyAndRecovers)
         bool ok;
         return count_listing(d.path(), ok) == expected && ok ? 0 : 5;
     });
-    EXPECT_EQ(r, 0);
+    ASSERT_TRUE(r) << "the child died";
+    EXPECT_EQ(*r, 0) << "1: the limit could not be lowered; 2: the open at the limit gave no "
+                        "EMFILE or left a handle; 3: no listing opened; 4: a listing open at "
+                        "the limit did not read in full and end; 5: no full listing after";
 }
 
 } // namespace

@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace support {
@@ -81,6 +84,31 @@ inline std::vector<std::string> plain_listing(const std::string &path)
     return names;
 }
 
+// Whether `names`, in any order, are what the plain reader yields for `path`.
+inline ::testing::AssertionResult is_plain_listing(std::vector<std::string> names,
+                                                   const std::string &path)
+{
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> want = plain_listing(path);
+    if (names == want)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(names)
+                                         << ", where the plain reader yields "
+                                         << ::testing::PrintToString(want);
+}
+
+// The std::system_error that `fn` throws, or nothing when it throws none.
+template <class Fn>
+std::optional<std::system_error> thrown(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::system_error &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 // Paths that cannot be opened as a directory, each made real in a fresh
 // TempDir, with the errno that opening them gives.
 struct OpenFailure {
@@ -134,29 +162,33 @@ inline int open_fds()
     return n;
 }
 
-// Runs `fn` in a forked child and returns the int it produced, or -1 when the
-// child died.  Used where a check must change process-wide state (uid, limits).
+// Runs `fn` in a forked child and returns what it returned (a trivially
+// copyable value), or nothing when the child died.  Used where a check must
+// change process-wide state (uid, limits).
 template <class Fn>
-int in_child(Fn fn)
+auto in_child(Fn fn) -> std::optional<decltype(fn())>
 {
+    using Result = decltype(fn());
+    static_assert(std::is_trivially_copyable_v<Result>);
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return std::nullopt;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        int result = fn();
+        Result result = fn();
         ssize_t w = write(fds[1], &result, sizeof result);
         _exit(w == sizeof result ? 0 : 1);
     }
     close(fds[1]);
-    int result = -1;
-    if (read(fds[0], &result, sizeof result) != sizeof result)
-        result = -1;
+    Result result;
+    bool got = read(fds[0], &result, sizeof result) == sizeof result;
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : -1;
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
 }
 
 } // namespace support

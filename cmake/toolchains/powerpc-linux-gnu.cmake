@@ -13,8 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# No GoogleTest binaries exist for the target; the tests build it from source.
-set(VELDRAN_DIR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+# No GoogleTest binaries exist for the target; the ppc preset has the tests
+# build one from source.
 
 find_program(VELDRAN_DIR_QEMU qemu-ppc)
 if(VELDRAN_DIR_QEMU)
