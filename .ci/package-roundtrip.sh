@@ -64,6 +64,12 @@ for sym in VELDRAN_DIR_read VELDRAN_DIR_end; do
     grep -qx " $sym@Base 1.0.0" "$symbols" || { echo "package: $sym missing from $symbols"; exit 1; }
 done
 echo "package: $symbols names both symbols"
+grep -qx 'activate-noawait ldconfig' "$(dpkg-query --control-path libveldran-dir1 triggers)" ||
+    { echo "package: libveldran-dir1 has no ldconfig trigger"; exit 1; }
+for p in libveldran-dir1 libveldran-dir-dev; do
+    [ "$(dpkg-query -W -f='${Multi-Arch}' "$p")" = same ] || { echo "package: $p installed without Multi-Arch: same"; exit 1; }
+done
+echo "package: an ldconfig trigger; both library packages installed as Multi-Arch: same"
 
 # The README's C and C++ examples, as a reader would copy them.
 awk -v dir="$work" '
