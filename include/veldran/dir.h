@@ -49,9 +49,9 @@ typedef struct VELDRAN_DIR_cursor VELDRAN_DIR_cursor;
  * same directory; `path` must still be non-NULL but is not otherwise looked at.
  *
  * The name is zero-terminated, owned by the cursor and read-only; every byte
- * after it in the cursor's buffer is zero, up to VELDRAN_DIR_NAME_MAX.  It
- * stays valid until the next VELDRAN_DIR_read or VELDRAN_DIR_end on the same
- * cursor; every call returns the same address.  Entries come in the order the
+ * after it in the cursor's buffer is zero, through index VELDRAN_DIR_NAME_MAX.
+ * It stays valid until the next VELDRAN_DIR_read or VELDRAN_DIR_end on the
+ * same cursor; every call returns the same address.  Entries come in the order the
  * system yields them, "." and ".." included.  A call that returns a name
  * leaves errno 0.
  *
