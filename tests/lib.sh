@@ -6,7 +6,8 @@ case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
 fails=0
 tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
-# A program that loops on an error and writes without end is stopped at 16 MB.
+# A program that loops on an error and writes without end is stopped once its
+# output reaches some megabytes.
 ulimit -f 32768
 
 check() { # description, then a command that must succeed

@@ -170,12 +170,16 @@ EOF
         check "$locale terminal: each unprintable byte is ?" cmp -s "$tmp/got" "$tmp/want"
         LC_ALL=$locale "$@" -q "$tmp/t" | sort >"$tmp/got"
         check "$locale pipe with -q: the same" cmp -s "$tmp/got" "$tmp/want"
+        LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
+        check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
     done
     check "UTF-8 terminal: only printable ASCII, newlines and the 8 bytes of caf\\303\\251 and two CJK letters" \
         test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 8
     "$@" "$tmp/t" | sort >"$tmp/want"
     LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
+    LC_ALL=C.UTF-8 "$@" -qw "$tmp/t" | sort >"$tmp/got"
+    check "-qw into a pipe, the last counting: byte for byte" cmp -s "$tmp/got" "$tmp/want"
     ls -a "$tmp/t" | sort >"$tmp/plain"
     check "into a pipe: byte for byte what the reader gave" cmp -s "$tmp/want" "$tmp/plain"
 
