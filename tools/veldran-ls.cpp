@@ -70,9 +70,14 @@ int put_escaped(const char *s, FILE *f)
     return 0;
 }
 
+int put_text(const char *s, FILE *f, bool escape)
+{
+    return escape ? put_escaped(s, f) : fputs(s, f);
+}
+
 void put_name(const char *s)
 {
-    note_write(escape_out ? put_escaped(s, stdout) : fputs(s, stdout));
+    note_write(put_text(s, stdout, escape_out));
 }
 
 void put_byte(char c)
@@ -84,10 +89,7 @@ void complain(const char *dir, const char *what, int err)
 {
     note_write(fflush(stdout)); // keep the message after the names already listed
     fputs("veldran-ls: ", stderr);
-    if (escape_err)
-        put_escaped(dir, stderr);
-    else
-        fputs(dir, stderr);
+    put_text(dir, stderr, escape_err);
     if (what != nullptr)
         fprintf(stderr, ": %s: %s\n", what, strerror(err));
     else

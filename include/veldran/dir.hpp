@@ -148,7 +148,10 @@ private:
     {
         ec.clear();
         try {
-            path_.assign(path != nullptr ? path : "(null)", path != nullptr ? len : 6);
+            if (path != nullptr)
+                path_.assign(path, len);
+            else
+                path_ = "(null)";
         } catch (...) { // std::bad_alloc
             ec.assign(ENOMEM, std::generic_category());
             return false;
