@@ -45,8 +45,13 @@ VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path)
 
     VELDRAN_DIR_cursor *c = *handle;
     const struct dirent *e = readdir(c->stream);
-    if (e == nullptr)
+    if (e == nullptr) {
+        // ENAMETOOLONG with an open listing promises a skip that moves on; a
+        // reader's own may come back on every call, so it must not pass as one.
+        if (errno == ENAMETOOLONG)
+            errno = EIO;
         return nullptr;
+    }
 
     // d_name's declared size need not bound the name, so it is reached as
     // bytes of the record.  The scan stops one byte past the longest name: an

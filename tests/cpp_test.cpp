@@ -141,21 +141,76 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
         EXPECT_FALSE(ec);
         EXPECT_EQ(names(quiet), want);
 
-        // "DIR\0x" would list DIR if the NUL cut the path short.
-        std::string with_nul = path + std::string("\0x", 2);
-        {
-            std::optional<std::system_error> e = support::thrown([&] { veldran::listing l = make(with_nul); });
-            ASSERT_TRUE(e) << "a path with a NUL byte was opened";
-            EXPECT_EQ(e->code(), std::error_code(EINVAL, std::generic_category()));
-            EXPECT_NE(std::string(e->what()).find(path), std::string::npos) << e->what();
+        // "DIR\0x" would list DIR if the NUL cut the path short; so would
+        // "DIR\0", its NUL the last byte.  The message names the whole path.
+        for (const std::string &with_nul : {path + std::string("\0x", 2), path + std::string(1, '\0')}) {
+            std::string shown = path + "\\0" + with_nul.substr(path.size() + 1);
+            {
+                std::optional<std::system_error> e = support::thrown([&] { veldran::listing l = make(with_nul); });
+                ASSERT_TRUE(e) << "a path with a NUL byte was opened";
+                EXPECT_EQ(e->code(), std::error_code(EINVAL, std::generic_category()));
+                EXPECT_EQ(std::string(e->what()),
+                          "veldran::listing: opening " + shown + ": " + e->code().message());
+            }
+            veldran::listing l = make(with_nul, ec);
+            EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
+            EXPECT_EQ(l.next(), std::nullopt);
         }
-        veldran::listing l = make(with_nul, ec);
-        EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
-        EXPECT_EQ(l.next(), std::nullopt);
     };
     each([](const std::string &p, auto &...ec) { return veldran::listing(p, ec...); });
     each([](const std::string &p, auto &...ec) { return veldran::listing(std::string_view(p), ec...); });
     each([](const std::string &p, auto &...ec) { return veldran::listing(std::filesystem::path(p), ec...); });
+}
+
+// An empty view is the empty path, whether or not it points anywhere, and a
+// view is opened as far as it reaches, not to the NUL beyond it.
+TEST(Cpp, ViewsOpenExactlyTheirBytes)
+{
+    std::error_code ec;
+    for (std::string_view empty : {std::string_view(), std::string_view("")}) {
+        veldran::listing quiet(empty, ec);
+        EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+        std::optional<std::system_error> e = support::thrown([&] { veldran::listing l(empty); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->code(), std::errc::no_such_file_or_directory);
+    }
+
+    TempDir d;
+    d.dir("sub");
+    d.file("sub/x");
+    const std::string spelled = d / "sub/x";
+    veldran::listing l(std::string_view(spelled).substr(0, spelled.size() - 2), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    std::vector<std::string> names;
+    while (std::optional<std::string_view> n = l.next(ec))
+        names.emplace_back(*n);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, support::plain_listing(d / "sub"));
+}
+
+// What `*it` hands a caller or an algorithm that keeps it is a string of its
+// own: later reads, and the end of the listing, leave it as it was.
+TEST(Cpp, KeptValuesOwnTheirNames)
+{
+    TempDir d;
+    for (const std::string &n : {std::string("zzz"), std::string(48, 'k'), std::string("mmm")})
+        d.file(n);
+    const std::vector<std::string> want = c_listing(d.path());
+
+    veldran::listing l(d.path());
+    veldran::listing::iterator it = l.begin();
+    auto first = *it;
+    static_assert(std::is_same_v<decltype(first), std::string>);
+    auto passed = *it++;
+    static_assert(std::is_same_v<decltype(passed), std::string>);
+    auto second = *it;
+    for (++it; it != l.end(); ++it) {
+    }
+    EXPECT_EQ((std::vector<std::string>{first, passed, second}),
+              (std::vector<std::string>{want[0], want[0], want[1]}));
+
+    veldran::listing m(d.path());
+    EXPECT_EQ(std::vector<std::string>(m.begin(), m.end()), want);
 }
 
 // The C++17 input-iterator requirements, as an algorithm written against
@@ -182,7 +237,7 @@ TEST(Cpp, PostIncrementYieldsTheNameItPassed)
     veldran::listing::iterator it = m.begin();
     std::string first(*it);
     auto old = it++;
-    EXPECT_EQ(*old, first) << "the copy outlives the increment";
+    EXPECT_EQ(*old, first) << "the name outlives the increment";
     EXPECT_NE(*it, first);
 }
 

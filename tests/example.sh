@@ -1,9 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # A documented example as a user runs it, on each case its loop must handle:
-# a directory, a path whose open fails with ENAMETOOLONG, a reader that fails
-# for good and an entry whose name is too long.  Each must end, with exit
-# status 1 and a one-line message for each failure.
+# a directory, a path whose open fails with ENAMETOOLONG, standard output on a
+# full device, a reader that fails for good (with EIO, or with ENAMETOOLONG,
+# which must not pass for a skipped entry), an entry whose name is too long
+# and a failed close.  Each must end, with exit status 1 and a one-line
+# message for each failure.
 #   example.sh FAULTS skips|stops COMMAND...
 # FAULTS is - for a static program, which no module can be preloaded into:
 # the injected cases are then skipped.
@@ -31,6 +33,12 @@ check "an open that fails with ENAMETOOLONG: exit 1" test $? -eq 1
 check "an open that fails with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
 check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
 
+if [ -w /dev/full ]; then
+    "$@" "$tmp/d" >/dev/full 2>"$tmp/err"
+    check "standard output on a full device: exit 1" test $? -eq 1
+    check "standard output on a full device: one message" test "$(wc -l <"$tmp/err")" -eq 1
+fi
+
 if [ "$faults" = - ]; then
     echo "skipped: the injected cases"
     [ "$fails" -eq 0 ]
@@ -41,6 +49,17 @@ with_faults VELDRAN_FAULT_EIO_AFTER=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
 check "a reader that fails for good: exit 1" test $? -eq 1
 check "a reader that fails for good: one message" test "$(wc -l <"$tmp/err")" -eq 1
 check "a reader that fails for good: the name before it" test "$(wc -l <"$tmp/out")" -eq 1
+
+with_faults VELDRAN_FAULT_EIO_AFTER=1 VELDRAN_FAULT_TOOLONG=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
+check "a reader that fails for good with ENAMETOOLONG: exit 1" test $? -eq 1
+check "a reader that fails for good with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
+check "a reader that fails for good with ENAMETOOLONG: the name before it" test "$(wc -l <"$tmp/out")" -eq 1
+
+with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
+check "a failed close: exit 1" test $? -eq 1
+check "a failed close: one message" test "$(wc -l <"$tmp/err")" -eq 1
+sort "$tmp/out" >"$tmp/got"
+check "a failed close: every entry listed before it" cmp -s "$tmp/got" "$tmp/want"
 
 with_faults VELDRAN_FAULT_LONG_AT=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
 check "an over-long entry: exit 1" test $? -eq 1

@@ -70,28 +70,36 @@ TEST_F(Injected, OneAllocationPerListingWhateverItsLength)
     }
 }
 
+// A reader's own ENAMETOOLONG must not pass for the library's skip, which
+// promises that the next read moves on: it is reported as EIO.
 TEST_F(Injected, ReaderFailureKeepsTheListingOpenAndThePreviousName)
 {
     for (int i = 0; i < 5; ++i)
         d.file("f" + std::to_string(i));
-    VELDRAN_DIR_cursor *h = nullptr;
-    const char *name = VELDRAN_DIR_read(&h, d.path().c_str());
-    ASSERT_NE(name, nullptr);
-    std::vector<std::string> names{name};
+    struct {
+        int reader, reported;
+    } const cases[] = {{EIO, EIO}, {EBADF, EBADF}, {ENAMETOOLONG, EIO}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(strerror(c.reader));
+        VELDRAN_DIR_cursor *h = nullptr;
+        const char *name = VELDRAN_DIR_read(&h, d.path().c_str());
+        ASSERT_NE(name, nullptr);
+        std::vector<std::string> names{name};
 
-    inject::reads.push_back({"", EIO});
-    VELDRAN_DIR_cursor *before = h;
-    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
-    EXPECT_EQ(errno, EIO);
-    EXPECT_EQ(h, before);
-    EXPECT_EQ(std::string(name), names[0]) << "the buffer still holds the previous name";
+        inject::reads.push_back({"", c.reader});
+        VELDRAN_DIR_cursor *before = h;
+        EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+        EXPECT_EQ(errno, c.reported);
+        EXPECT_EQ(h, before);
+        EXPECT_EQ(std::string(name), names[0]) << "the buffer still holds the previous name";
 
-    // The listing goes on after the failure, skipping nothing.
-    while (const char *n = VELDRAN_DIR_read(&h, d.path().c_str()))
-        names.emplace_back(n);
-    EXPECT_EQ(errno, 0);
-    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
-    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+        // The listing goes on after the failure, skipping nothing.
+        while (const char *n = VELDRAN_DIR_read(&h, d.path().c_str()))
+            names.emplace_back(n);
+        EXPECT_EQ(errno, 0);
+        EXPECT_TRUE(support::is_plain_listing(names, d.path()));
+        EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    }
 }
 
 struct CloseCase {

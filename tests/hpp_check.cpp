@@ -13,14 +13,18 @@ static_assert(std::is_nothrow_constructible_v<veldran::listing, std::string_view
 static_assert(std::is_nothrow_constructible_v<veldran::listing, const std::filesystem::path &, std::error_code &>);
 static_assert(std::is_constructible_v<veldran::listing, const char *>);
 static_assert(!std::is_convertible_v<std::string_view, veldran::listing>, "explicit");
-// C++17 input iterator: *it++ is valid and yields the value type.
-static_assert(std::is_convertible_v<decltype(*std::declval<it &>()++), std::string_view>);
+// C++17 input iterator: *it++ is valid and yields the value type, an owning
+// string, which is also what `auto x = *it` keeps.
+static_assert(std::is_same_v<std::iterator_traits<it>::value_type, std::string>);
+static_assert(std::is_convertible_v<decltype(*std::declval<it &>()++), std::string>);
+static_assert(std::is_same_v<std::decay_t<decltype(*std::declval<it &>())>, std::string>);
 static_assert(std::is_same_v<std::iterator_traits<it>::iterator_category, std::input_iterator_tag>);
 
 #if __cplusplus >= 202002L
 #include <iterator>
 #include <ranges>
 static_assert(std::input_iterator<veldran::listing::iterator>);
+static_assert(std::is_same_v<std::iter_value_t<veldran::listing::iterator>, std::string>);
 static_assert(std::sentinel_for<veldran::listing::iterator, veldran::listing::iterator>);
 #if defined(__cpp_lib_ranges)
 static_assert(std::ranges::input_range<veldran::listing>);

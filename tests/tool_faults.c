@@ -6,7 +6,9 @@
  *
  *   VELDRAN_FAULT_LONG_AT=K   the reader yields, before the K-th real entry
  *                             (0 = first), one entry whose name is 2,000 bytes
- *   VELDRAN_FAULT_EIO_AFTER=N after N entries every read fails with EIO
+ *   VELDRAN_FAULT_EIO_AFTER=N after N entries every read fails with EIO, or
+ *                             with ENAMETOOLONG where
+ *   VELDRAN_FAULT_TOOLONG=1   is set too
  *   VELDRAN_FAULT_CLOSE=1     closedir closes, then reports -1 with EIO
  */
 #define _GNU_SOURCE
@@ -59,7 +61,7 @@ struct dirent *readdir(DIR *d)
         yielded = 0;
     }
     if (eio_after >= 0 && yielded >= eio_after) {
-        errno = EIO;
+        errno = armed("VELDRAN_FAULT_TOOLONG") == 1 ? ENAMETOOLONG : EIO;
         return NULL;
     }
     if (long_at >= 0 && yielded == long_at) {

@@ -107,6 +107,13 @@ check "a read error gives exit 1" test $? -eq 1
 check "a read error keeps the names read before it" test "$(wc -l <"$tmp/out")" -eq 2
 check "a read error is reported once" \
     test "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 1
+# A reader whose every read fails with ENAMETOOLONG is no skipped entry:
+# the listing stops there with one report.
+with_faults VELDRAN_FAULT_EIO_AFTER=2 VELDRAN_FAULT_TOOLONG=1 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+check "a reader failing with ENAMETOOLONG: exit 1" test $? -eq 1
+check "a reader failing with ENAMETOOLONG: the names before it" test "$(wc -l <"$tmp/out")" -eq 2
+check "a reader failing with ENAMETOOLONG: one report, as an I/O error" \
+    test "$(wc -l <"$tmp/err")" -eq 1 -a "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 1
 with_faults VELDRAN_FAULT_EIO_AFTER=0 "$@" "$tmp/a" "$tmp/b" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 check "a read error in each directory: both reported, exit 1" \

@@ -5,6 +5,8 @@
 //         std::cout << name << '\n';
 //
 // Header-only; it calls nothing but VELDRAN_DIR_read and VELDRAN_DIR_end.
+// Built without exceptions, it offers only the std::error_code forms; the
+// throwing ones, the iterator among them, are deleted.
 #ifndef VELDRAN_DIR_HPP
 #define VELDRAN_DIR_HPP
 
@@ -25,6 +27,12 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+#define VELDRAN_DIR_HPP_THROWS 1
+#else
+#define VELDRAN_DIR_HPP_THROWS 0
+#endif
+
 namespace veldran {
 
 // One listing of one directory.  Names come in the order the system yields
@@ -42,13 +50,21 @@ class listing {
 public:
     class iterator;
 
+#if VELDRAN_DIR_HPP_THROWS
     // Open `path`; throw std::system_error (generic category, the failed
     // call's errno) whose message names the path.  A path that holds a NUL
     // byte cannot reach the system whole and is refused with EINVAL.
     explicit listing(const char *path) { open_or_throw(path, path != nullptr ? std::strlen(path) : 0); }
     explicit listing(const std::string &path) { open_or_throw(path.data(), path.size()); }
-    explicit listing(std::string_view path) { open_or_throw(path.data(), path.size()); }
+    explicit listing(std::string_view path) { open_or_throw(view_data(path), path.size()); }
     explicit listing(const std::filesystem::path &path) : listing(std::string_view(path.native())) {}
+#else
+    // Without exceptions: open with the std::error_code forms below.
+    explicit listing(const char *path) = delete;
+    explicit listing(const std::string &path) = delete;
+    explicit listing(std::string_view path) = delete;
+    explicit listing(const std::filesystem::path &path) = delete;
+#endif
 
     // Open `path`; on failure set `ec` and yield nothing.
     listing(const char *path, std::error_code &ec) noexcept
@@ -56,7 +72,7 @@ public:
         open(path, path != nullptr ? std::strlen(path) : 0, ec);
     }
     listing(const std::string &path, std::error_code &ec) noexcept { open(path.data(), path.size(), ec); }
-    listing(std::string_view path, std::error_code &ec) noexcept { open(path.data(), path.size(), ec); }
+    listing(std::string_view path, std::error_code &ec) noexcept { open(view_data(path), path.size(), ec); }
     listing(const std::filesystem::path &path, std::error_code &ec) noexcept
         : listing(std::string_view(path.native()), ec)
     {
@@ -65,7 +81,8 @@ public:
     listing(listing &&other) noexcept { swap(other); }
     listing &operator=(listing &&other) noexcept
     {
-        listing(std::move(other)).swap(*this); // the old listing ends with the temporary
+        listing old(std::move(other));
+        old.swap(*this); // the old listing ends with `old`
         return *this;
     }
     listing(const listing &) = delete;
@@ -77,6 +94,7 @@ public:
             VELDRAN_DIR_end(&cursor_);
     }
 
+#if VELDRAN_DIR_HPP_THROWS
     // The next name, or std::nullopt at the end; throws std::system_error
     // when reading fails.
     std::optional<std::string_view> next()
@@ -87,6 +105,9 @@ public:
             throw std::system_error(ec, what("reading"));
         return name;
     }
+#else
+    std::optional<std::string_view> next() = delete; // without exceptions: next(ec)
+#endif
 
     // The next name, or std::nullopt at the end or, with `ec` set, on failure.
     std::optional<std::string_view> next(std::error_code &ec) noexcept
@@ -110,6 +131,7 @@ public:
         return std::nullopt;
     }
 
+#if VELDRAN_DIR_HPP_THROWS
     // Ends the listing now; throws std::system_error when the close failed.
     void close()
     {
@@ -118,6 +140,9 @@ public:
         if (ec)
             throw std::system_error(ec, what("closing"));
     }
+#else
+    void close() = delete; // without exceptions: close(ec)
+#endif
 
     // Ends the listing now; sets `ec` when the close failed.
     void close(std::error_code &ec) noexcept
@@ -131,15 +156,28 @@ public:
         done_ = true;
     }
 
+#if VELDRAN_DIR_HPP_THROWS
     iterator begin();
     iterator end() noexcept;
+#else
+    iterator begin() = delete; // without exceptions: a loop over next(ec)
+    iterator end() noexcept = delete;
+#endif
 
 private:
+#if VELDRAN_DIR_HPP_THROWS
     void open_or_throw(const char *path, std::size_t len)
     {
         std::error_code ec;
         if (!open(path, len, ec))
             throw std::system_error(ec, what("opening"));
+    }
+#endif
+
+    // An empty view may carry no pointer at all; it is the empty path.
+    static const char *view_data(std::string_view path) noexcept
+    {
+        return path.data() != nullptr ? path.data() : "";
     }
 
     // The C interface opens on the first read: that read's name, or its
@@ -147,15 +185,19 @@ private:
     bool open(const char *path, std::size_t len, std::error_code &ec) noexcept
     {
         ec.clear();
+#if VELDRAN_DIR_HPP_THROWS
         try {
+#endif
             if (path != nullptr)
                 path_.assign(path, len);
             else
                 path_ = "(null)";
+#if VELDRAN_DIR_HPP_THROWS
         } catch (...) { // std::bad_alloc
             ec.assign(ENOMEM, std::generic_category());
             return false;
         }
+#endif
         if (path != nullptr && std::memchr(path, '\0', len) != nullptr) {
             ec.assign(EINVAL, std::generic_category());
             return false;
@@ -182,7 +224,19 @@ private:
         path_.swap(other.path_);
     }
 
-    std::string what(const char *doing) const { return std::string("veldran::listing: ") + doing + " " + path_; }
+    // The whole path, a NUL byte in it shown as \0, so that the message can
+    // neither name a shorter path nor lose the reason that follows.
+    std::string what(const char *doing) const
+    {
+        std::string s = std::string("veldran::listing: ") + doing + " ";
+        for (char c : path_) {
+            if (c == '\0')
+                s += "\\0";
+            else
+                s += c;
+        }
+        return s;
+    }
 
     VELDRAN_DIR_cursor *cursor_ = nullptr;
     const char *first_ = nullptr; // the name the opening read took, not yet returned
@@ -191,16 +245,18 @@ private:
     std::string path_; // as given, for error messages
 };
 
+#if VELDRAN_DIR_HPP_THROWS
 // An input iterator over the names of a listing; incrementing it may throw
-// std::system_error.  `*it++` yields a copy of the name it passed (the
-// postfix increment allocates it), so that the C++17 requirements hold.
+// std::system_error.  It keeps the current name in a string of its own, so
+// that what an algorithm keeps (std::ranges::max, `auto x = *it`) owns its
+// name; the string's storage is reused from one name to the next.
 class listing::iterator {
 public:
     using iterator_category = std::input_iterator_tag;
-    using value_type = std::string_view;
+    using value_type = std::string;
     using difference_type = std::ptrdiff_t;
-    using pointer = const std::string_view *;
-    using reference = const std::string_view &;
+    using pointer = const std::string *;
+    using reference = const std::string &;
 
     iterator() noexcept = default;
 
@@ -210,26 +266,26 @@ public:
     iterator &operator++()
     {
         if (std::optional<std::string_view> name = owner_->next())
-            name_ = *name;
+            name_.assign(*name);
         else
             owner_ = nullptr;
         return *this;
     }
 
-    // What `*it++` yields: the name that was current, copied, since the
-    // increment overwrites the listing's own.
+    // What `*it++` yields: the name that was current, which the increment
+    // replaces, so that the C++17 input-iterator requirements hold.
     class postfix {
     public:
-        std::string_view operator*() const noexcept { return name_; }
+        const std::string &operator*() const noexcept { return name_; }
 
     private:
         friend class iterator;
-        explicit postfix(std::string_view name) : name_(name) {}
+        explicit postfix(std::string &&name) noexcept : name_(std::move(name)) {}
         std::string name_;
     };
     postfix operator++(int)
     {
-        postfix old(name_);
+        postfix old(std::move(name_));
         ++*this;
         return old;
     }
@@ -245,12 +301,15 @@ private:
     explicit iterator(listing *owner) : owner_(owner) { ++*this; }
 
     listing *owner_ = nullptr;
-    std::string_view name_;
+    std::string name_;
 };
 
 inline listing::iterator listing::begin() { return iterator(this); }
 inline listing::iterator listing::end() noexcept { return iterator(); }
+#endif
 
 } // namespace veldran
+
+#undef VELDRAN_DIR_HPP_THROWS
 
 #endif // VELDRAN_DIR_HPP

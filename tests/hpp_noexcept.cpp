@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The C++ header built with exceptions off: the std::error_code forms list
+// the directory given and report failures.  Built with THROWING_FORM, it must
+// not compile.
+//   hpp_noexcept DIR
+#include <veldran/dir.hpp>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <system_error>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+        return 2;
+#ifdef THROWING_FORM
+    for (std::string_view name : veldran::listing(argv[1]))
+        (void)name;
+#endif
+    std::error_code ec;
+    veldran::listing l(argv[1], ec);
+    int dots = 0, names = 0;
+    while (std::optional<std::string_view> name = l.next(ec)) {
+        ++names;
+        if (*name == "." || *name == "..")
+            ++dots;
+    }
+    l.close(ec);
+    if (ec || dots != 2 || names < 3) {
+        fprintf(stderr, "listing %s: %s, %d names\n", argv[1], ec.message().c_str(), names);
+        return 1;
+    }
+    veldran::listing missing(std::string(argv[1]) + "/no such entry", ec);
+    if (ec != std::errc::no_such_file_or_directory || missing.next(ec) || ec) {
+        fprintf(stderr, "a missing directory: %s\n", ec.message().c_str());
+        return 1;
+    }
+    printf("listed %d names without exceptions\n", names);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The C++20 algorithms that keep a value, over a listing: what they return
+// owns its name, also when the listing they walked is gone.
+#include <veldran/dir.hpp>
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ranges>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Ranges, ValueKeepingAlgorithmsReturnOwningNames)
+{
+#if defined(__cpp_lib_ranges)
+    support::TempDir d;
+    for (const std::string &n : {std::string("zzz"), std::string(48, 'k'), std::string("mmm")})
+        d.file(n);
+    const std::vector<std::string> want = support::plain_listing(d.path()); // sorted
+
+    // Each walks a temporary listing, ended before its result is looked at.
+    EXPECT_EQ(std::ranges::max(veldran::listing(d.path())), want.back());
+    EXPECT_EQ(std::ranges::min(veldran::listing(d.path())), want.front());
+    auto [lo, hi] = std::ranges::minmax(veldran::listing(d.path()));
+    EXPECT_EQ(lo, want.front());
+    EXPECT_EQ(hi, want.back());
+
+    veldran::listing l(d.path());
+    std::vector<std::string> kept(l.begin(), l.end());
+    std::ranges::sort(kept);
+    EXPECT_EQ(kept, want);
+#else
+    GTEST_SKIP() << "this C++ library has no <ranges> algorithms";
+#endif
+}
+
+} // namespace
