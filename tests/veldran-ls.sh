@@ -132,7 +132,18 @@ fi
 
 "$@" -x >/dev/null 2>"$tmp/err"
 check "an unknown option is a usage error, exit 2" test $? -eq 2
-check "a usage error points to --help" grep -q -- --help "$tmp/err"
+check "an unknown option is named as getopt names it" grep -qx "veldran-ls: invalid option -- 'x'" "$tmp/err"
+check "a usage error points to --help" grep -qx "Try 'veldran-ls --help'." "$tmp/err"
+check "a usage error: two lines" test "$(wc -l <"$tmp/err")" -eq 2
+"$@" -0qk "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+check "an unknown option after good ones: exit 2, nothing listed" test $? -eq 2 -a ! -s "$tmp/out"
+check "an unknown option after good ones: the one offending letter" \
+    grep -qx "veldran-ls: invalid option -- 'k'" "$tmp/err"
+esc=$(printf '\033')
+"$@" "-${esc}]2;PWNED" 2>"$tmp/err"
+check "an unknown option into a file: its byte as it is" grep -qx "veldran-ls: invalid option -- '$esc'" "$tmp/err"
+"$@" -q "-${esc}]2;PWNED" 2>"$tmp/err"
+check "an unknown option with -q: escaped" grep -qx "veldran-ls: invalid option -- '?'" "$tmp/err"
 "$@" --help >"$tmp/out"
 check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
 "$@" --version >"$tmp/out"
@@ -166,6 +177,11 @@ bad$(printf '\377\376')|bad??|bad??
 cut$(printf '\303')|cut?|cut?
 caf$(printf '\303\251')|caf$(printf '\303\251')|caf??
 $(printf '\346\227\245\346\234\254')|$(printf '\346\227\245\346\234\254')|??????
+report$(printf '\342\200\256')fdp.exe|report???fdp.exe|report???fdp.exe
+isolate$(printf '\342\201\246')x$(printf '\342\201\251')|isolate???x???|isolate???x???
+marks$(printf '\342\200\216\342\200\217\330\234')|marks????????|marks????????
+embed$(printf '\342\200\252\342\200\254')|embed??????|embed??????
+joined$(printf '\342\200\215\342\200\214\357\270\217')|joined$(printf '\342\200\215\342\200\214\357\270\217')|joined?????????
 EOF
     while IFS='|' read -r name _; do touch "$tmp/t/$name"; done <"$tmp/cases"
     for locale in C.UTF-8 C; do
@@ -180,8 +196,8 @@ EOF
         LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
         check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
     done
-    check "UTF-8 terminal: only printable ASCII, newlines and the 8 bytes of caf\\303\\251 and two CJK letters" \
-        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 8
+    check "UTF-8 terminal: only printable ASCII, newlines and the 17 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ and VS16" \
+        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 17
     "$@" "$tmp/t" | sort >"$tmp/want"
     LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
@@ -197,6 +213,11 @@ EOF
     LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" >/dev/null' sh "$@" "$tmp/no${esc}pe" >"$tmp/out"
     check "a path in a message to a terminal is escaped" \
         grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/out"
+    LC_ALL=C.UTF-8 "$pty_run" "$@" "-${esc}]2;PWNED$(printf '\007')" >"$tmp/out"
+    check "an unknown option on a terminal: exit 2" test $? -eq 2
+    check "an unknown option on a terminal: its byte escaped" \
+        grep -qx "veldran-ls: invalid option -- '?'" "$tmp/out"
+    check "an unknown option on a terminal: no control byte" test "$(tr -d '\n -~' <"$tmp/out" | wc -c)" -eq 0
     "$@" "$tmp/no${esc}pe" 2>"$tmp/err"
     check "a message into a file is byte for byte" \
         grep -qx "veldran-ls: $tmp/no${esc}pe: No such file or directory" "$tmp/err"

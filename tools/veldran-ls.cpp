@@ -18,8 +18,9 @@ const char usage[] =
     "in the order the system yields them, one name per line.\n"
     "\n"
     "  -0         end each name with a NUL byte instead of a newline\n"
-    "  -q         write each byte that is not part of a printable character as '?'\n"
-    "             (the default when standard output is a terminal)\n"
+    "  -q         write each byte that is not part of a printable character, or is\n"
+    "             part of a bidirectional control, as '?' (the default when\n"
+    "             standard output is a terminal)\n"
     "  -w         write names byte for byte, also to a terminal\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -41,8 +42,17 @@ void note_write(int rc)
         write_errno = errno != 0 ? errno : EIO;
 }
 
+// The bidirectional controls, which iswprint may call printable although a
+// terminal that applies the bidirectional algorithm reorders what follows.
+bool reorders(wchar_t wc)
+{
+    return (wc >= 0x202A && wc <= 0x202E) || (wc >= 0x2066 && wc <= 0x2069) || wc == 0x200E ||
+           wc == 0x200F || wc == 0x061C;
+}
+
 // Writes `s`, each byte that is not part of a printable character of the
-// locale as '?', so that no name can drive the terminal it is shown on.
+// locale, or is part of a bidirectional control, as '?', so that no name can
+// drive or reorder the terminal it is shown on.
 int put_escaped(const char *s, FILE *f)
 {
     size_t left = strlen(s);
@@ -56,7 +66,7 @@ int put_escaped(const char *s, FILE *f)
             n = 1;
             if (putc('?', f) == EOF)
                 return EOF;
-        } else if (iswprint(static_cast<wint_t>(wc))) {
+        } else if (iswprint(static_cast<wint_t>(wc)) && !reorders(wc)) {
             if (fwrite(s, 1, n, f) != n)
                 return EOF;
         } else {
@@ -187,7 +197,11 @@ int main(int argc, char **argv)
             } else if (*o == 'w') {
                 escape = 0;
             } else {
-                fprintf(stderr, "veldran-ls: unknown option '%s'\nTry 'veldran-ls --help'.\n", arg);
+                // As getopt words it; the byte may come from a hostile file name.
+                const char bad[] = {*o, '\0'};
+                fputs("veldran-ls: invalid option -- '", stderr);
+                put_text(bad, stderr, escape == 1 || isatty(STDERR_FILENO));
+                fputs("'\nTry 'veldran-ls --help'.\n", stderr);
                 return 2;
             }
         }
