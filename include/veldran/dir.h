@@ -63,6 +63,8 @@ typedef struct VELDRAN_DIR_cursor VELDRAN_DIR_cursor;
  *                 VELDRAN_DIR_NAME_MAX; the entry is skipped, the listing
  *                 stays open and the next call goes on with the next entry.
  *                 With `*handle` NULL: opendir refused the path as too long.
+ *   EIO           also for readdir's own ENAMETOOLONG, which may come back
+ *                 on every call and so must not pass for a skipped entry.
  *   other         from opendir (then `*handle` is NULL again) or readdir
  *                 (then the listing stays open, but the next call is not
  *                 promised to move on: a reader that fails for good fails
