@@ -40,11 +40,11 @@ run dir_fuzz_replay "$@" "$build/fuzz/dir_fuzz_replay" "$top/fuzz/corpus"
 
 faults=$build/tests/libtool_faults.so
 run veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$@" "$build/tools/veldran-ls"
-for t in "$build"/tests/readme_example_* "$build/tests/man_example"; do
+for t in "$build"/tests/readme_example_* "$build/tests/man_example" "$build/tests/man_listing_example"; do
     [ -x "$t" ] || continue
     long=skips
-    # A C++ example's range-for ends at the over-long entry.
-    [ -e "$build/tests/readme/${t##*/}.cpp" ] && long=stops
+    # The README's C++ example's range-for ends at the over-long entry.
+    case ${t##*/} in readme_example_*) [ -e "$build/tests/readme/${t##*/}.cpp" ] && long=stops ;; esac
     run "${t##*/}" sh "$top/tests/example.sh" "$faults" "$long" "$@" "$t"
 done
 echo "valgrind: clean"

@@ -27,7 +27,7 @@ for b in bench["benchmarks"]:
     agg = b["aggregate_name"] if b.get("run_type") == "aggregate" else "median"
     stat[(agg, variant, int(n))] = b["per_entry"] * 1e9
 ns = {(v, n): x for (agg, v, n), x in stat.items() if agg == "median"}
-order = ["readdir", "veldran", "getdents64", "glib", "std_filesystem"]
+order = ["readdir", "veldran", "veldran_cpp", "getdents64", "glib", "std_filesystem"]
 variants = [v for v in order if any(k[0] == v for k in ns)]
 sizes = sorted({k[1] for k in ns})
 
@@ -131,6 +131,8 @@ for n in big_sizes:
     rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.05",
                  lambda r: r <= 1.05))
     rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02))
+    rows.append((f"C++ range-for / C loop at N = {n:,}", ratio("veldran_cpp", n, "veldran"), "≤ 1.03",
+                 lambda r: r <= 1.03))
 rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran"), "≤ 150",
              lambda r: r <= 150))
 lo, hi = 1000, max(sizes)

@@ -2,6 +2,7 @@
 #include "variants.h"
 
 #include <veldran/dir.h>
+#include <veldran/dir.hpp>
 
 #include <dirent.h>
 #include <errno.h>
@@ -55,6 +56,23 @@ Result library(const char *path)
     }
     if (errno != 0 || h == nullptr || VELDRAN_DIR_end(&h) != 1)
         fail("VELDRAN_DIR_read", path);
+    return r;
+}
+
+// The C++ range-for: the iterator copies each name into a string of its own.
+Result library_cpp(const char *path)
+{
+    Result r{0, 0};
+    try {
+        veldran::listing l(path);
+        for (std::string_view name : l) {
+            ++r.entries;
+            r.sum += static_cast<unsigned char>(name[0]);
+        }
+        l.close();
+    } catch (const std::system_error &) {
+        fail("veldran::listing", path);
+    }
     return r;
 }
 
@@ -127,6 +145,7 @@ Result glib(const char *path)
 const Variant all[] = {
     {"readdir", plain_readdir},
     {"veldran", library},
+    {"veldran_cpp", library_cpp},
 #ifdef __linux__
     {"getdents64", raw_getdents64},
 #endif

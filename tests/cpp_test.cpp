@@ -201,6 +201,7 @@ TEST(Cpp, KeptValuesOwnTheirNames)
     veldran::listing::iterator it = l.begin();
     auto first = *it;
     static_assert(std::is_same_v<decltype(first), std::string>);
+    EXPECT_EQ(it->size(), first.size());
     auto passed = *it++;
     static_assert(std::is_same_v<decltype(passed), std::string>);
     auto second = *it;

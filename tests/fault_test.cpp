@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         inject::fail_next_alloc = false;
+        inject::fail_next_new = false;
         inject::reads.clear();
         inject::close_armed = false;
     }
@@ -379,6 +380,29 @@ TEST_F(Injected, CppErrorsAreGenericAndNameThePath)
         EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category()));
         EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
     }
+}
+
+// A listing that cannot keep a copy of its path reports ENOMEM and opens
+// nothing, in both forms.
+TEST_F(Injected, CppNoMemoryForThePathOpensNothing)
+{
+    d.dir("a-name-too-long-for-a-short-string");
+    const std::string path = d / "a-name-too-long-for-a-short-string";
+    int fds = support::open_fds();
+    std::error_code ec;
+    inject::fail_next_new = true;
+    veldran::listing l(path, ec);
+    EXPECT_FALSE(inject::fail_next_new) << "storing the path took no allocation";
+    EXPECT_EQ(ec, std::errc::not_enough_memory);
+    EXPECT_EQ(support::open_fds(), fds) << "the directory was opened";
+    EXPECT_EQ(l.next(ec), std::nullopt);
+    EXPECT_FALSE(ec);
+
+    inject::fail_next_new = true;
+    std::optional<std::system_error> e = support::thrown([&] { veldran::listing m(path); });
+    ASSERT_TRUE(e) << "no exception";
+    EXPECT_EQ(e->code(), std::errc::not_enough_memory);
+    EXPECT_EQ(support::open_fds(), fds);
 }
 
 // A listing whose first read failed, moved before that error was reported,

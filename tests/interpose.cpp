@@ -10,8 +10,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 namespace inject {
 bool fail_next_alloc = false;
+bool fail_next_new = false;
 long allocs = 0;
 std::deque<Read> reads;
 bool close_armed = false;
@@ -224,3 +227,17 @@ int closedir(DIR *d)
 }
 
 } // extern "C"
+
+void *operator new(size_t n)
+{
+    if (inject::fail_next_new) {
+        inject::fail_next_new = false;
+        throw std::bad_alloc();
+    }
+    if (void *p = malloc(n != 0 ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *p) noexcept { free(p); }
+void operator delete(void *p, size_t) noexcept { free(p); }

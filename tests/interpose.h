@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Faults injected into the library from the test side.  The test binary
-// defines malloc, calloc, readdir and closedir itself; the shipped library
+// defines malloc, calloc, readdir and closedir itself, and operator new; the shipped library
 // binds to them ahead of the C library, and they forward to the C library
 // unless a test has armed a fault.  Only calls made from inside the library
 // are affected, so the test's own use of the same functions is left alone.
@@ -17,6 +17,9 @@ namespace inject {
 
 // The next allocation that the library makes fails with ENOMEM.
 extern bool fail_next_alloc;
+// The next operator new of the test binary, the C++ header's included, throws
+// std::bad_alloc.
+extern bool fail_next_new;
 // Allocations the library has made so far.
 extern long allocs;
 

@@ -150,6 +150,19 @@ check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
 check "--version names the tool and its version" grep -q '^veldran-ls [0-9]' "$tmp/out"
 
 if [ -w /dev/full ]; then
+    # More escaped output than the tool buffers, each name a number and 96
+    # bytes of one kind, so that the write that fails falls inside a name of
+    # that kind: invalid bytes, control bytes, printable ones.
+    for kind in '\377' '\001' x; do
+        mkdir "$tmp/full"
+        tail=$(printf "%096d" 0 | tr 0 "$(printf "$kind")")
+        (cd "$tmp/full" && seq -f '%04g' 1 700 | sed "s/\$/$tail/" | xargs touch)
+        LC_ALL=C.UTF-8 "$@" -q "$tmp/full" >/dev/full 2>"$tmp/err"
+        check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
+        check "escaped names of $kind onto a full device: the write's own error, once" \
+            test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
+        rm -rf "$tmp/full"
+    done
     for args in "$tmp/a" "$tmp/a $tmp/missing $tmp/a/one" --help --version; do
         # shellcheck disable=SC2086 # the words are the arguments
         "$@" $args >/dev/full 2>"$tmp/err"
@@ -182,6 +195,8 @@ isolate$(printf '\342\201\246')x$(printf '\342\201\251')|isolate???x???|isolate?
 marks$(printf '\342\200\216\342\200\217\330\234')|marks????????|marks????????
 embed$(printf '\342\200\252\342\200\254')|embed??????|embed??????
 joined$(printf '\342\200\215\342\200\214\357\270\217')|joined$(printf '\342\200\215\342\200\214\357\270\217')|joined?????????
+zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero?????????width
+$(printf '\314\201')lone|$(printf '\314\201')lone|??lone
 EOF
     while IFS='|' read -r name _; do touch "$tmp/t/$name"; done <"$tmp/cases"
     for locale in C.UTF-8 C; do
@@ -196,8 +211,8 @@ EOF
         LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
         check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
     done
-    check "UTF-8 terminal: only printable ASCII, newlines and the 17 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ and VS16" \
-        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 17
+    check "UTF-8 terminal: only printable ASCII, newlines and the 28 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ, VS16, three zero-width characters and a lone combining mark" \
+        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 28
     "$@" "$tmp/t" | sort >"$tmp/want"
     LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"

@@ -33,13 +33,14 @@ const char usage[] =
 // Whether names and paths are escaped on each stream.
 bool escape_out;
 bool escape_err;
-// The errno of the first write to standard output that failed; 0 while none has.
+// The errno of the first write to standard output that failed, for the
+// message; whether any failed, the stream's error flag tells.
 int write_errno;
 
 void note_write(int rc)
 {
     if (rc == EOF && write_errno == 0)
-        write_errno = errno != 0 ? errno : EIO;
+        write_errno = errno;
 }
 
 // The bidirectional controls, which iswprint may call printable although a
@@ -110,9 +111,7 @@ void complain(const char *dir, const char *what, int err)
 int finish(int status)
 {
     note_write(fflush(stdout));
-    if (write_errno == 0 && ferror(stdout))
-        write_errno = EIO;
-    if (write_errno != 0) {
+    if (ferror(stdout)) {
         fprintf(stderr, "veldran-ls: write error: %s\n", strerror(write_errno));
         return 1;
     }

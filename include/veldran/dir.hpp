@@ -185,6 +185,7 @@ private:
     bool open(const char *path, std::size_t len, std::error_code &ec) noexcept
     {
         ec.clear();
+        bool stored = true;
 #if VELDRAN_DIR_HPP_THROWS
         try {
 #endif
@@ -194,10 +195,13 @@ private:
                 path_ = "(null)";
 #if VELDRAN_DIR_HPP_THROWS
         } catch (...) { // std::bad_alloc
+            stored = false;
+        }
+#endif
+        if (!stored) {
             ec.assign(ENOMEM, std::generic_category());
             return false;
         }
-#endif
         if (path != nullptr && std::memchr(path, '\0', len) != nullptr) {
             ec.assign(EINVAL, std::generic_category());
             return false;

@@ -1,0 +1,58 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# Static analysis of the library, the tool and the C++ header: GCC's
+# -fanalyzer, and clang-tidy with the checks in .clang-tidy; any finding
+# fails.  Then, on a throwaway copy whose library uses the cursor after
+# freeing it and closes the stream twice, both must fail.
+#   analyze.sh [TREE]
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+tree=${1:-$top}
+flags="-std=c++17 -I$tree/include -DVELDRAN_DIR_VERSION=\"analyze\" -D_FILE_OFFSET_BITS=64"
+fails=0
+
+for src in src/dir.cpp tools/veldran-ls.cpp; do
+    # shellcheck disable=SC2086 # one word per flag
+    if g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$tree/$src"; then
+        echo "analyze: -fanalyzer: $src: clean"
+    else
+        echo "analyze: -fanalyzer: $src: findings"; fails=$((fails + 1))
+    fi
+done
+# hpp_check.cpp and hpp_noexcept.cpp hold the C++ header with and without exceptions.
+for src in src/dir.cpp tools/veldran-ls.cpp tests/hpp_check.cpp tests/hpp_noexcept.cpp; do
+    extra=
+    [ "$src" = tests/hpp_noexcept.cpp ] && extra=-fno-exceptions
+    # shellcheck disable=SC2086
+    if clang-tidy --quiet --config-file="$top/.clang-tidy" "$tree/$src" -- $flags $extra; then
+        echo "analyze: clang-tidy: $src: clean"
+    else
+        echo "analyze: clang-tidy: $src: findings"; fails=$((fails + 1))
+    fi
+done
+[ "$tree" = "$top" ] || exit $((fails > 0))
+[ $fails -eq 0 ] || { echo "analyze: $fails findings"; exit 1; }
+
+# The planted faults: each analyzer must find them.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+(cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$tmp")
+python3 - "$tmp/src/dir.cpp" <<'PY'
+import sys
+p = sys.argv[1]
+s = open(p).read()
+end = "    free(*handle);\n    errno = saved;\n"
+assert end in s
+# A second close of the freed cursor's stream.
+s = s.replace(end, "    free(*handle);\n    closedir((*handle)->stream);\n    errno = saved;\n")
+open(p, "w").write(s)
+PY
+grep -q 'closedir((\*handle)->stream);' "$tmp/src/dir.cpp"
+g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$tmp/src/dir.cpp" >"$tmp/gcc.log" 2>&1 &&
+    { echo "analyze: -fanalyzer missed a use after free and a double close"; exit 1; }
+grep -m1 'analyzer-' "$tmp/gcc.log" | sed 's|^|analyze (-fanalyzer, planted fault): |'
+# shellcheck disable=SC2086
+clang-tidy --quiet --config-file="$top/.clang-tidy" "$tmp/src/dir.cpp" -- $flags >"$tmp/tidy.log" 2>&1 &&
+    { echo "analyze: clang-tidy missed a use after free and a double close"; exit 1; }
+grep -m1 'warning:\|error:' "$tmp/tidy.log" | sed 's|^|analyze (clang-tidy, planted fault): |'
+echo "analyze: no findings; a planted use after free and double close are found by both"
