@@ -33,6 +33,30 @@ std::vector<std::string> c_listing(const std::string &path)
     return names;
 }
 
+// Each std::error_code form clears the code it is given when it succeeds.
+TEST(Cpp, ErrorCodeFormsClearTheCodeOnSuccess)
+{
+    TempDir d;
+    d.file("x");
+    const std::error_code stale = make_error_code(std::errc::interrupted);
+    std::error_code ec = stale;
+    veldran::listing l(d.path(), ec);
+    EXPECT_FALSE(ec) << "opening";
+    int names = 0;
+    for (ec = stale; l.next(ec); ec = stale) {
+        EXPECT_FALSE(ec) << "reading a name";
+        ++names;
+    }
+    EXPECT_FALSE(ec) << "reading the end";
+    EXPECT_EQ(names, 3);
+    ec = stale;
+    l.close(ec);
+    EXPECT_FALSE(ec) << "closing";
+    ec = stale;
+    l.close(ec);
+    EXPECT_FALSE(ec) << "closing again";
+}
+
 TEST(Cpp, RangeForYieldsWhatTheCInterfaceYields)
 {
     TempDir d;
@@ -66,14 +90,9 @@ TEST_P(CppOpenFails, ThrowsOrSetsTheErrorCode)
     std::error_code expected(GetParam().expected, std::generic_category());
     int fds = support::open_fds();
 
-    {
-        std::optional<std::system_error> e = support::thrown([&] { veldran::listing l(path); });
-        ASSERT_TRUE(e) << "no exception";
-        EXPECT_EQ(e->code(), expected);
-        EXPECT_NE(std::string(e->what()).find(path), std::string::npos) << e->what();
-    }
+    EXPECT_TRUE(support::throws_listing_error([&] { veldran::listing l(path); }, expected, "opening", path));
 
-    std::error_code ec;
+    std::error_code ec = make_error_code(std::errc::interrupted);
     veldran::listing l(path, ec);
     EXPECT_EQ(ec, expected);
     EXPECT_EQ(l.next(), std::nullopt);
@@ -145,13 +164,9 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
         // "DIR\0", its NUL the last byte.  The message names the whole path.
         for (const std::string &with_nul : {path + std::string("\0x", 2), path + std::string(1, '\0')}) {
             std::string shown = path + "\\0" + with_nul.substr(path.size() + 1);
-            {
-                std::optional<std::system_error> e = support::thrown([&] { veldran::listing l = make(with_nul); });
-                ASSERT_TRUE(e) << "a path with a NUL byte was opened";
-                EXPECT_EQ(e->code(), std::error_code(EINVAL, std::generic_category()));
-                EXPECT_EQ(std::string(e->what()),
-                          "veldran::listing: opening " + shown + ": " + e->code().message());
-            }
+            EXPECT_TRUE(support::throws_listing_error([&] { veldran::listing l = make(with_nul); },
+                                                      std::error_code(EINVAL, std::generic_category()),
+                                                      "opening", shown));
             veldran::listing l = make(with_nul, ec);
             EXPECT_EQ(ec, std::error_code(EINVAL, std::generic_category()));
             EXPECT_EQ(l.next(), std::nullopt);

@@ -26,6 +26,13 @@ namespace {
 
 class Injected : public ::testing::Test {
 protected:
+    // The library's next closedir closes, then reports `rc` with errno `err`.
+    static void arm_close(int rc, int err)
+    {
+        inject::close_armed = true;
+        inject::close_rc = rc;
+        inject::close_errno = err;
+    }
     void TearDown() override
     {
         inject::fail_next_alloc = false;
@@ -121,9 +128,7 @@ TEST_P(CloseFails, ReleasesTheCursorAndReportsZero)
     ASSERT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
     VELDRAN_DIR_cursor *before = h;
 
-    inject::close_armed = true;
-    inject::close_rc = GetParam().rc;
-    inject::close_errno = GetParam().err;
+    arm_close(GetParam().rc, GetParam().err);
     errno = 0;
     EXPECT_EQ(VELDRAN_DIR_end(&h), 0);
     EXPECT_EQ(errno, GetParam().expected_errno);
@@ -267,12 +272,8 @@ TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
     ASSERT_TRUE(l.next());
 
     inject::reads.push_back({"", EIO});
-    {
-        std::optional<std::system_error> e = support::thrown([&] { l.next(); });
-        ASSERT_TRUE(e) << "no exception";
-        EXPECT_EQ(e->code(), std::errc::io_error);
-        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
-    }
+    EXPECT_TRUE(support::throws_listing_error([&] { l.next(); }, std::error_code(EIO, std::generic_category()),
+                                              "reading", d.path()));
 
     inject::reads.push_back({"", EIO});
     std::error_code ec;
@@ -333,6 +334,21 @@ TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
     EXPECT_TRUE(support::is_plain_listing(names, d.path()));
 }
 
+// Closed before its first read's failure was reported, a listing reports
+// nothing more: the failure belonged to the listing that was closed.
+TEST_P(CppFirstRead, CloseDropsThePendingFailure)
+{
+    arm();
+    std::error_code ec;
+    veldran::listing l(d.path(), ec);
+    ASSERT_FALSE(ec);
+    l.close(ec);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(l.next(ec), std::nullopt);
+    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_EQ(l.begin(), l.end());
+}
+
 TEST_P(CppFirstRead, FailureComesFromTheIteratorsIncrement)
 {
     arm();
@@ -365,21 +381,11 @@ TEST_F(Injected, CppErrorsAreGenericAndNameThePath)
     EXPECT_EQ(l.next(ec), std::nullopt);
     EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
     inject::reads.push_back({"", EIO});
-    {
-        std::optional<std::system_error> e = support::thrown([&] { l.next(); });
-        ASSERT_TRUE(e) << "no exception";
-        EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category()));
-        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
-    }
-    inject::close_armed = true;
-    inject::close_rc = -1;
-    inject::close_errno = EIO;
-    {
-        std::optional<std::system_error> e = support::thrown([&] { l.close(); });
-        ASSERT_TRUE(e) << "no exception";
-        EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category()));
-        EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << e->what();
-    }
+    EXPECT_TRUE(support::throws_listing_error([&] { l.next(); }, std::error_code(EIO, std::generic_category()),
+                                              "reading", d.path()));
+    arm_close(-1, EIO);
+    EXPECT_TRUE(support::throws_listing_error([&] { l.close(); }, std::error_code(EIO, std::generic_category()),
+                                              "closing", d.path()));
 }
 
 // A listing that cannot keep a copy of its path reports ENOMEM and opens
@@ -411,12 +417,9 @@ TEST_F(Injected, CppMovesHandOnThePendingFirstError)
 {
     d.file("x");
     auto check = [&](veldran::listing &l, const char *how) {
-        {
-            std::optional<std::system_error> e = support::thrown([&] { l.next(); });
-            ASSERT_TRUE(e) << how << ": no exception";
-            EXPECT_EQ(e->code(), std::error_code(EIO, std::generic_category())) << how;
-            EXPECT_NE(std::string(e->what()).find(d.path()), std::string::npos) << how << ": " << e->what();
-        }
+        EXPECT_TRUE(support::throws_listing_error([&] { l.next(); }, std::error_code(EIO, std::generic_category()),
+                                                  "reading", d.path()))
+            << how;
         std::error_code ec;
         std::vector<std::string> names;
         while (std::optional<std::string_view> n = l.next(ec))
@@ -441,17 +444,13 @@ TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
     int fds = support::open_fds();
     {
         veldran::listing l(d.path());
-        inject::close_armed = true;
-        inject::close_rc = -1;
-        inject::close_errno = EIO;
+        arm_close(-1, EIO);
         EXPECT_THROW(l.close(), std::system_error);
         EXPECT_NO_THROW(l.close()) << "already ended";
     }
     {
         veldran::listing l(d.path());
-        inject::close_armed = true;
-        inject::close_rc = -1;
-        inject::close_errno = EBADF;
+        arm_close(-1, EBADF);
         std::error_code ec;
         l.close(ec);
         EXPECT_EQ(ec, std::errc::bad_file_descriptor);
@@ -459,9 +458,7 @@ TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
     {
         // The destructor swallows a failed close.
         veldran::listing l(d.path());
-        inject::close_armed = true;
-        inject::close_rc = -1;
-        inject::close_errno = EIO;
+        arm_close(-1, EIO);
     }
     EXPECT_FALSE(inject::close_armed);
     EXPECT_EQ(support::open_fds(), fds);

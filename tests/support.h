@@ -109,6 +109,22 @@ std::optional<std::system_error> thrown(Fn fn)
     return std::nullopt;
 }
 
+// That `fn` throws std::system_error with `code`, its message saying what the
+// listing was doing, the path and the reason.
+template <class Fn>
+::testing::AssertionResult throws_listing_error(Fn fn, std::error_code code, const char *doing,
+                                                const std::string &path)
+{
+    std::optional<std::system_error> e = thrown(fn);
+    if (!e)
+        return ::testing::AssertionFailure() << "no exception";
+    std::string want = std::string("veldran::listing: ") + doing + " " + path + ": " + code.message();
+    if (e->code() != code || e->what() != want)
+        return ::testing::AssertionFailure() << "threw " << e->code() << ", \"" << e->what()
+                                             << "\", not " << code << ", \"" << want << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 // Paths that cannot be opened as a directory, each made real in a fresh
 // TempDir, with the errno that opening them gives.
 struct OpenFailure {

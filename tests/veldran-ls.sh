@@ -64,6 +64,15 @@ for sep in nl nul; do
         cmp -s "$tmp/got" "$tmp/want"
     check "$sep: each failure reported once" test "$(grep -c '^veldran-ls: missing: ' "$tmp/err")" -eq 2
 done
+# -q and -0 however given, grouped either way or apart, with or without a
+# directory operand: NUL-ended names, the newline inside one escaped.
+for opts in "-q0 $tmp/b" "-0q $tmp/b" "-q -0 $tmp/b" "-w -0q $tmp/b" "-q -0"; do
+    # shellcheck disable=SC2086 # the words are the arguments
+    (cd "$tmp/b" && "$@" $opts) >"$tmp/out"
+    check "$opts: each of 4 names ends with NUL" test "$(tr -cd '\000' <"$tmp/out" | wc -c)" -eq 4
+    check "$opts: the newline in a name is escaped" \
+        test "$(tr '\000' '\n' <"$tmp/out" | grep -cx 'new?line')" -eq 1
+done
 (cd "$tmp/z" && "$@" -0 q) >"$tmp/got"
 (cd "$tmp/z" && ls -f q | tr '\n' '\000') >"$tmp/want"
 check "-0 with one directory: the bare names" cmp -s "$tmp/got" "$tmp/want"
@@ -197,6 +206,7 @@ embed$(printf '\342\200\252\342\200\254')|embed??????|embed??????
 joined$(printf '\342\200\215\342\200\214\357\270\217')|joined$(printf '\342\200\215\342\200\214\357\270\217')|joined?????????
 zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero?????????width
 $(printf '\314\201')lone|$(printf '\314\201')lone|??lone
+narrow$(printf '\342\200\257')space|narrow$(printf '\342\200\257')space|narrow???space
 EOF
     while IFS='|' read -r name _; do touch "$tmp/t/$name"; done <"$tmp/cases"
     for locale in C.UTF-8 C; do
@@ -211,8 +221,8 @@ EOF
         LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
         check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
     done
-    check "UTF-8 terminal: only printable ASCII, newlines and the 28 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ, VS16, three zero-width characters and a lone combining mark" \
-        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 28
+    check "UTF-8 terminal: only printable ASCII, newlines and the 31 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ, VS16, three zero-width characters, a lone combining mark and a narrow space" \
+        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 31
     "$@" "$tmp/t" | sort >"$tmp/want"
     LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
@@ -221,13 +231,29 @@ EOF
     ls -a "$tmp/t" | sort >"$tmp/plain"
     check "into a pipe: byte for byte what the reader gave" cmp -s "$tmp/want" "$tmp/plain"
 
+    LC_ALL=C.UTF-8 "$pty_run" "$@" -w0 "$tmp/b" >"$tmp/out"
+    check "-w0 on a terminal: each of 4 names ends with NUL" test "$(tr -cd '\000' <"$tmp/out" | wc -c)" -eq 4
+    check "-w0 on a terminal: the newline in a name is raw" \
+        test "$(tr '\000' '\n' <"$tmp/out" | grep -cx 'line')" -eq 1
+
+    # Each stream decides for itself: names by standard output, messages by
+    # standard error; -w is about names only, -q about both.
     mkdir "$tmp/t/e${esc}c"
-    LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/a" "$tmp/t/e${esc}c" >"$tmp/out"
+    LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" 2>"$0"' "$tmp/err" "$@" "$tmp/a" "$tmp/t/e${esc}c" \
+        "$tmp/no${esc}pe" >"$tmp/out"
     check "a heading on a terminal is escaped too" grep -qx "$tmp/t/e?c:" "$tmp/out"
-    # Standard output into a file, only standard error on the terminal.
-    LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" >/dev/null' sh "$@" "$tmp/no${esc}pe" >"$tmp/out"
-    check "a path in a message to a terminal is escaped" \
-        grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/out"
+    check "names on a terminal, messages into a file: the message byte for byte" \
+        grep -qx "veldran-ls: $tmp/no${esc}pe: No such file or directory" "$tmp/err"
+    for opt in '' -w; do
+        LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" >"$0"' "$tmp/names" "$@" $opt "$tmp/t" \
+            "$tmp/no${esc}pe" >"$tmp/out"
+        check "names into a file${opt:+ with $opt}: byte for byte" grep -qx "cr${cr}over" "$tmp/names"
+        check "messages on a terminal${opt:+ with $opt}: the path escaped" \
+            grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/out"
+    done
+    "$@" -q "$tmp/no${esc}pe" 2>"$tmp/err"
+    check "a message into a file with -q: escaped" \
+        grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/err"
     LC_ALL=C.UTF-8 "$pty_run" "$@" "-${esc}]2;PWNED$(printf '\007')" >"$tmp/out"
     check "an unknown option on a terminal: exit 2" test $? -eq 2
     check "an unknown option on a terminal: its byte escaped" \
