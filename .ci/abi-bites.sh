@@ -4,10 +4,8 @@
 # throwaway copy of the tree whose VELDRAN_DIR_end takes another parameter
 # type is built and must not pass abi-check.sh.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-(cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$tmp")
+. "$(dirname "$0")/lib.sh"
+copy_tree "$tmp"
 for f in "$tmp/include/veldran/dir.h" "$tmp/src/dir.cpp"; do
     sed -i 's/VELDRAN_DIR_end(VELDRAN_DIR_cursor \*\*handle)/VELDRAN_DIR_end(VELDRAN_DIR_cursor *const *handle)/' "$f"
 done

@@ -6,7 +6,7 @@
 # freeing it and closes the stream twice, both must fail.
 #   analyze.sh [TREE]
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 tree=${1:-$top}
 flags="-std=c++17 -I$tree/include -DVELDRAN_DIR_VERSION=\"analyze\" -D_FILE_OFFSET_BITS=64"
 fails=0
@@ -34,9 +34,7 @@ done
 [ $fails -eq 0 ] || { echo "analyze: $fails findings"; exit 1; }
 
 # The planted faults: each analyzer must find them.
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-(cd "$top" && git ls-files -z | xargs -0 cp --parents -t "$tmp")
+copy_tree "$tmp"
 python3 - "$tmp/src/dir.cpp" <<'PY'
 import sys
 p = sys.argv[1]

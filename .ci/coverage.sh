@@ -16,7 +16,7 @@ llvm-profdata-19 merge -sparse "$build"/profiles/*.profraw -o "$build/merged.pro
 # with exceptions (hpp_noexcept compiles another header).
 set -- "$build/libveldran_dir.so"
 for f in "$build/tools/veldran-ls" "$build"/tests/*_test \
-    "$build"/tests/readme_example_* "$build"/tests/man_*example; do
+    "$build"/tests/readme_* "$build"/tests/man_*; do
     [ -x "$f" ] && set -- "$@" -object "$f"
 done
 files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"

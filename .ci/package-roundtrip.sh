@@ -72,14 +72,15 @@ done
 echo "package: an ldconfig trigger; both library packages installed as Multi-Arch: same"
 
 # The README's C and C++ examples, as a reader would copy them.
-awk -v dir="$work" '
-    /^```(c|cpp)$/ { n++; file = dir "/example_" n "." substr($0, 4); next }
-    /^```/ { file = ""; next }
-    file != "" { print > file }' "$top/README.md"
+for lang in c cpp; do
+    for n in $(seq "$(sh "$top/tests/extract.sh" "$top/README.md" $lang)"); do
+        sh "$top/tests/extract.sh" "$top/README.md" $lang "$n" >"$work/example_${lang}_$n.$lang"
+    done
+done
 cat >"$work/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(readme_examples LANGUAGES C CXX)
-find_package(veldran_dir 1.2 REQUIRED)
+find_package(veldran_dir 1.3 REQUIRED)
 file(GLOB examples ${CMAKE_SOURCE_DIR}/example_*.c ${CMAKE_SOURCE_DIR}/example_*.cpp)
 foreach(src IN LISTS examples)
   get_filename_component(name ${src} NAME_WE)

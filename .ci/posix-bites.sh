@@ -4,10 +4,8 @@
 # throwaway copy of the tree whose src/dir.cpp calls a glibc extension builds
 # as usual but fails in the posix (glibc) and musl presets.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-(cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tmp")
+. "$(dirname "$0")/lib.sh"
+copy_tree "$tmp"
 # strchrnul is a GNU extension that musl offers too, both only on request.
 sed -i 's|^    errno = 0;$|    errno = 0;\n    (void)strchrnul(path, 0);|' "$tmp/src/dir.cpp"
 grep -q strchrnul "$tmp/src/dir.cpp"
@@ -15,7 +13,7 @@ cmake -S "$tmp" -B "$tmp/build/usual" -DBUILD_TESTING=OFF -DVELDRAN_DIR_BUILD_TO
 cmake --build "$tmp/build/usual" >/dev/null
 echo "posix (changed copy): the usual build takes the extension"
 for preset in posix musl; do
-    cmake --preset "$preset" -S "$tmp" >/dev/null
+    cmake --preset "$preset" -S "$tmp" -DBUILD_TESTING=OFF >/dev/null
     if cmake --build "$tmp/build/$preset" >"$tmp/$preset.log" 2>&1; then
         echo "posix: the $preset build passed a glibc extension"; exit 1
     fi

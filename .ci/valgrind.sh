@@ -38,13 +38,10 @@ for t in $(find "$build/tests" -maxdepth 1 -type f -name '*_test' -perm -u+x | s
 done
 run dir_fuzz_replay "$@" "$build/fuzz/dir_fuzz_replay" "$top/fuzz/corpus"
 
-faults=$build/tests/libtool_faults.so
+faults=$build/tests/libfaults_preloaded.so
 run veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$@" "$build/tools/veldran-ls"
-for t in "$build"/tests/readme_example_* "$build/tests/man_example" "$build/tests/man_listing_example"; do
-    [ -x "$t" ] || continue
-    long=skips
-    # The README's C++ example's range-for ends at the over-long entry.
-    case ${t##*/} in readme_example_*) [ -e "$build/tests/readme/${t##*/}.cpp" ] && long=stops ;; esac
+# Each example with what it does at an over-long entry, as the build lists them.
+while read -r long t; do
     run "${t##*/}" sh "$top/tests/example.sh" "$faults" "$long" "$@" "$t"
-done
+done <"$build/tests/examples.txt"
 echo "valgrind: clean"

@@ -124,7 +124,7 @@ for v in variants:
 
 
 w("\n## Targets\n")
-big_sizes = [n for n in sizes if n >= 100000] or [max(sizes)]
+big_sizes = [n for n in sizes if n >= 100000] or [100000]
 rows = []
 for n in big_sizes:
     rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.03", lambda r: r <= 1.03))
@@ -133,24 +133,28 @@ for n in big_sizes:
     rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02))
     rows.append((f"C++ range-for / C loop at N = {n:,}", ratio("veldran_cpp", n, "veldran"), "≤ 1.03",
                  lambda r: r <= 1.03))
-rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran"), "≤ 150",
-             lambda r: r <= 150))
+# A smoke run measures one size: no marginal cost, no large directory.
+rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran") if marginal else None,
+             "≤ 150", lambda r: r <= 150))
 lo, hi = 1000, max(sizes)
 if ratio("veldran", lo) and ratio("veldran", hi) and hi > lo:
     rows.append((f"library/readdir at N = {hi:,} over the same at N = {lo:,}",
                  ratio("veldran", hi) / ratio("veldran", lo), "within 0.97–1.03", lambda r: 0.97 <= r <= 1.03))
-growth = rss.get(a.huge, 0) - rss.get(1000, 0)
-rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", float(growth), "≤ 256",
+growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
+rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", growth, "≤ 256",
              lambda r: r <= 256))
 w("| target | measured | goal | met |")
 w("|---|---|---|---|")
 for name, val, goal, ok in rows:
-    met = "–" if val is None else ("yes" if ok(val) else "no")
+    met = "not measured" if val is None else ("yes" if ok(val) else "no")
     w(f"| {name} | {fmt(val)} | {goal} | {met} |")
 
 w("\n## Instructions per entry (callgrind, user space)\n")
 if marginal:
     w(f"Marginal cost: instructions of a listing of {a.big:,} entries minus one of 1,000, per extra entry.\n")
+else:
+    w("Whole-process instructions of a listing of 1,000 entries, start-up and dynamic linking")
+    w("included, per entry: not the marginal cost, which a run of one size cannot measure.\n")
 w("| variant | instructions per entry |")
 w("|---|---|")
 for v in ("readdir", "veldran"):

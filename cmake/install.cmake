@@ -41,28 +41,17 @@ configure_file(cmake/veldran-dir.pc.in ${CMAKE_CURRENT_BINARY_DIR}/veldran-dir.p
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veldran-dir.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# Manual pages, gzipped for a distribution; a page that
-# documents several names is reached from the others through symbolic links.
+# Manual pages; a page that documents several names is reached from the
+# others through symbolic links.
 function(veldran_dir_install_man page component)
   get_filename_component(name ${page} NAME)
   string(REGEX MATCH "[0-9]$" section ${name})
   set(dest ${CMAKE_INSTALL_MANDIR}/man${section})
-  set(src ${CMAKE_CURRENT_SOURCE_DIR}/${page})
-  set(suffix "")
-  if(VELDRAN_DIR_DISTRO_LAYOUT)
-    set(suffix .gz)
-    set(src ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
-    add_custom_command(OUTPUT ${src}
-      COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/${page} > ${src}
-      DEPENDS ${page})
-    add_custom_target(veldran_dir_man_${name} ALL DEPENDS ${src})
-    set_property(GLOBAL APPEND PROPERTY VELDRAN_DIR_DIST_TARGETS veldran_dir_man_${name})
-  endif()
-  install(FILES ${src} DESTINATION ${dest} COMPONENT ${component})
+  install(FILES ${page} DESTINATION ${dest} COMPONENT ${component})
   foreach(link IN LISTS ARGN)
-    set(at ${CMAKE_CURRENT_BINARY_DIR}/man/links/${link}${suffix})
+    set(at ${CMAKE_CURRENT_BINARY_DIR}/man/links/${link})
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man/links)
-    file(CREATE_LINK ${name}${suffix} ${at} SYMBOLIC)
+    file(CREATE_LINK ${name} ${at} SYMBOLIC)
     install(FILES ${at} DESTINATION ${dest} COMPONENT ${component})
   endforeach()
 endfunction()

@@ -206,8 +206,7 @@ TEST_P(OpenFails, LeavesTheHandleNullAndErrnoFromTheOpen)
 INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFails, ::testing::ValuesIn(support::open_failures()),
                          support::open_failure_name);
 
-// Encodes what a child saw: errno, and whether the handle stayed null.
-// What a first read of `path` left behind.
+// What a first read of `path` left behind, as a child process saw it.
 struct Outcome {
     bool name;        // it returned a name
     int err;          // errno after it
@@ -222,9 +221,6 @@ Outcome outcome(const char *path)
     bool name = VELDRAN_DIR_read(&h, path) != nullptr;
     return {name, errno, h == nullptr, true};
 }
-
-// Descriptor exhaustion is proven, together with what follows it, by
-// Load.DescriptorExhaustionFailsCleanlyAndRecovers.
 
 TEST(OpenFailsReal, WithoutPermissionWithEacces)
 {

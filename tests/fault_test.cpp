@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Faults the file system cannot produce on demand, injected through the
-// interposed C library functions in interpose.cpp.
+// interposed C library functions in faults_linked.cpp.
 #include <veldran/dir.h>
 #include <veldran/dir.hpp>
 
-#include "interpose.h"
+#include "faults_linked.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -230,18 +230,16 @@ TEST_P(Buffer, HoldsTheNameThenZerosAfterEveryRead)
     EXPECT_EQ(errno, EBUSY) << "a clean end keeps errno across free";
 }
 
-std::string name(size_t length, char c) { return std::string(length, c); }
-
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Buffer,
     ::testing::Values(
-        Sequence{"long_then_short", {name(200, 'l'), name(3, 's')}},
-        Sequence{"short_then_long", {name(3, 's'), name(200, 'l')}},
-        Sequence{"same_name_twice", {name(7, 'n'), name(7, 'n')}},
+        Sequence{"long_then_short", {std::string(200, 'l'), std::string(3, 's')}},
+        Sequence{"short_then_long", {std::string(3, 's'), std::string(200, 'l')}},
+        Sequence{"same_name_twice", {std::string(7, 'n'), std::string(7, 'n')}},
         Sequence{"same_length_other_name", {"abcdef", "ghijkl"}},
-        Sequence{"longest_then_one_byte", {name(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
-        Sequence{"refused_then_short", {"p", name(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
-        Sequence{"refused_first", {name(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}}),
+        Sequence{"longest_then_one_byte", {std::string(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
+        Sequence{"refused_then_short", {"p", std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+        Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}}),
     [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
 
 // The library's free leaves another number in errno; the open's must survive it.

@@ -13,6 +13,7 @@
  *                                          system yields them, each ended
  *                                          by a NUL byte
  */
+#define _XOPEN_SOURCE 700 /* S_IFDIR in a strict build */
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Sourced by the scripts that run a program as a user would.  They set
-# `faults` (tests/tool_faults.c built as a module) and leave the command that
+# `faults` (tests/faults_preloaded.c built as a module) and leave the command that
 # runs the program, an emulator or valgrind first, in "$@".
 case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
 fails=0

@@ -15,8 +15,7 @@ done
 (cd "$prefix" && find . | sort) >"$prefix.before"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -f "$prefix/include/veldran/dir.h" || { echo "uninstall: the install wrote no header"; exit 1; }
-recipe=$(awk '/^To uninstall/ { on = 1 } on && /^```sh$/ { grab = 1; next }
-              grab && /^```$/ { exit } grab { print }' "$readme")
+recipe=$(sh "$(dirname "$0")/extract.sh" "$readme" sh 'To uninstall')
 [ -n "$recipe" ] || { echo "uninstall: no recipe found in $readme"; exit 1; }
 printf '%s\n' "$recipe" | sed "s|build/release/install_manifest.txt|$build/install_manifest.txt|g" | sh
 (cd "$prefix" && find . | sort) >"$prefix.after"

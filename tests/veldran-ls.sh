@@ -4,7 +4,7 @@
 # injected faults and a real terminal.
 #   veldran-ls.sh FAULTS PTY_RUN COMMAND...
 # COMMAND runs the tool (an emulator or valgrind may come first).  FAULTS is
-# tests/tool_faults.c built as a module, preloaded into the tool to make
+# tests/faults_preloaded.c built as a module, preloaded into the tool to make
 # faults, or - to skip those checks; PTY_RUN is tests/pty_run.c built, or -
 # to skip the terminal checks.
 [ $# -gt 2 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN COMMAND..." >&2; exit 2; }

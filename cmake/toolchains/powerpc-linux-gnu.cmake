@@ -13,8 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# No GoogleTest binaries exist for the target; the ppc preset has the tests
-# build one from source.
 
 find_program(VELDRAN_DIR_QEMU qemu-ppc)
 if(VELDRAN_DIR_QEMU)
@@ -22,3 +20,5 @@ if(VELDRAN_DIR_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${VELDRAN_DIR_QEMU};-L;${VELDRAN_DIR_SYSROOT}"
       CACHE STRING "How the target's programs run here")
 endif()
+# No GoogleTest binaries exist for this toolchain: the tests build it from source.
+set(VELDRAN_DIR_GTEST_FROM_SOURCE ON)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Faults injected into the library from the test side.  The test binary
+// Faults injected into the library from the test side, for fault_test; see
+// fault_core.h.  The test binary
 // defines malloc, calloc, readdir and closedir itself, and operator new; the shipped library
 // binds to them ahead of the C library, and they forward to the C library
 // unless a test has armed a fault.  Only calls made from inside the library

@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: BSD-2-Clause */
 /*
- * Preloaded into a program under test (the listing tool, the README's
- * examples) to give it faults that no file system makes on demand.  Each is
- * armed by an environment variable and applies to every directory stream:
+ * Preloaded into a program under test (the listing tool, the examples) to
+ * give it faults that no file system makes on demand; see fault_core.h.
+ * Each is armed by an environment variable and applies to every stream:
  *
  *   VELDRAN_FAULT_LONG_AT=K   the reader yields, before the K-th real entry
  *                             (0 = first), one entry whose name is 2,000 bytes
@@ -12,26 +12,9 @@
  *   VELDRAN_FAULT_CLOSE=1     closedir closes, then reports -1 with EIO
  */
 #define _GNU_SOURCE
-#include <dirent.h>
-#include <dlfcn.h>
-#include <errno.h>
-#include <stddef.h>
-#include <stdlib.h>
-#include <string.h>
+#include "fault_core.h"
 
-/* The next definition under this one's symbol name, whatever the system
- * headers mapped the function to. */
-static void *next_definition(void *self)
-{
-    Dl_info info;
-    void *next;
-    if (dladdr(self, &info) == 0 || info.dli_sname == NULL)
-        abort();
-    next = dlsym(RTLD_NEXT, info.dli_sname);
-    if (next == NULL)
-        abort();
-    return next;
-}
+#include <errno.h>
 
 static long armed(const char *name)
 {
@@ -50,12 +33,13 @@ struct dirent *readdir(DIR *d)
         struct dirent entry;
         char bytes[offsetof(struct dirent, d_name) + 2048];
     } slot;
+    static char long_name[2000];
     long long_at = armed("VELDRAN_FAULT_LONG_AT");
     long eio_after = armed("VELDRAN_FAULT_EIO_AFTER");
     struct dirent *e;
 
     if (real == NULL)
-        real = (struct dirent * (*)(DIR *)) next_definition((void *)&readdir);
+        real = (struct dirent * (*)(DIR *)) fault_next_definition((void *)&readdir);
     if (d != current) {
         current = d;
         yielded = 0;
@@ -65,11 +49,9 @@ struct dirent *readdir(DIR *d)
         return NULL;
     }
     if (long_at >= 0 && yielded == long_at) {
-        memset(&slot, 0, sizeof slot);
-        slot.entry.d_ino = 1;
-        memset(slot.bytes + offsetof(struct dirent, d_name), 'L', 2000);
+        memset(long_name, 'L', sizeof long_name);
         yielded++; /* so that it comes once */
-        return &slot.entry;
+        return fault_entry(&slot, sizeof slot, long_name, sizeof long_name);
     }
     e = real(d);
     if (e != NULL)
@@ -82,7 +64,7 @@ int closedir(DIR *d)
     static int (*real)(DIR *);
     int rc;
     if (real == NULL)
-        real = (int (*)(DIR *))next_definition((void *)&closedir);
+        real = (int (*)(DIR *))fault_next_definition((void *)&closedir);
     if (d == current)
         current = NULL;
     rc = real(d);

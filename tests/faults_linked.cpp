@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "interpose.h"
+#include "faults_linked.h"
+
+#include "fault_core.h"
 
 #include <veldran/dir.h>
 
@@ -26,27 +28,13 @@ int close_errno = 0;
 
 namespace {
 
-// The next definition after this binary's, found under the symbol name that
-// this binary's own definition carries.  That name is whatever the system
-// headers mapped the function to, so no versioned name is spelled here.
-void *next_definition(void *self)
-{
-    Dl_info info;
-    if (dladdr(self, &info) == 0 || info.dli_sname == nullptr)
-        abort();
-    void *next = dlsym(RTLD_NEXT, info.dli_sname);
-    if (next == nullptr)
-        abort();
-    return next;
-}
-
-// next_definition, looked up once into *slot.  A plain pointer, not a
+// fault_next_definition, looked up once into *slot.  A plain pointer, not a
 // guarded static; racing lookups store the same value.
 void *cached_next_definition(void **slot, void *self)
 {
     void *next = __atomic_load_n(slot, __ATOMIC_RELAXED);
     if (next == nullptr) {
-        next = next_definition(self);
+        next = fault_next_definition(self);
         __atomic_store_n(slot, next, __ATOMIC_RELAXED);
     }
     return next;
@@ -100,10 +88,10 @@ free_fn real_free;
 void resolve_allocator()
 {
     resolving = true;
-    real_malloc = reinterpret_cast<malloc_fn>(next_definition(reinterpret_cast<void *>(&malloc)));
-    real_calloc = reinterpret_cast<calloc_fn>(next_definition(reinterpret_cast<void *>(&calloc)));
-    real_realloc = reinterpret_cast<realloc_fn>(next_definition(reinterpret_cast<void *>(&realloc)));
-    real_free = reinterpret_cast<free_fn>(next_definition(reinterpret_cast<void *>(&free)));
+    real_malloc = reinterpret_cast<malloc_fn>(fault_next_definition(reinterpret_cast<void *>(&malloc)));
+    real_calloc = reinterpret_cast<calloc_fn>(fault_next_definition(reinterpret_cast<void *>(&calloc)));
+    real_realloc = reinterpret_cast<realloc_fn>(fault_next_definition(reinterpret_cast<void *>(&realloc)));
+    real_free = reinterpret_cast<free_fn>(fault_next_definition(reinterpret_cast<void *>(&free)));
     resolving = false;
 }
 
@@ -204,13 +192,7 @@ struct dirent *readdir(DIR *d)
     }
     // Room for names longer than any file system allows.
     alignas(struct dirent) static unsigned char slot[offsetof(struct dirent, d_name) + 4096];
-    if (r.name.size() >= sizeof slot - offsetof(struct dirent, d_name))
-        abort();
-    struct dirent *e = reinterpret_cast<struct dirent *>(slot);
-    memset(slot, 0, sizeof slot);
-    e->d_ino = 1;
-    memcpy(slot + offsetof(struct dirent, d_name), r.name.c_str(), r.name.size() + 1);
-    return e;
+    return fault_entry(slot, sizeof slot, r.name.data(), r.name.size());
 }
 
 int closedir(DIR *d)

@@ -1,0 +1,13 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Sourced by the CI scripts: the checkout's top directory, a scratch
+# directory removed on exit, and the one way a script copies the tree.
+top=$(cd "$(dirname "$0")/.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# copy_tree DEST: the tracked files as they stand in the work tree, changes
+# not yet committed included, so that a copy tests what is being tested.
+copy_tree() {
+    mkdir -p "$1"
+    (cd "$top" && git ls-files -z --cached | xargs -0 cp -P --parents -t "$1")
+}
