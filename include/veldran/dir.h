@@ -1,32 +1,9 @@
 /* SPDX-License-Identifier: BSD-2-Clause */
 /*
  * veldran-dir: list the entries of a directory by name, one name per call.
- * The loop to copy: it skips an over-long name and stops at any other error.
- *
- *     VELDRAN_DIR_cursor *dir = NULL;
- *     const char *name;
- *     int status = 0;
- *
- *     for (;;) {
- *         name = VELDRAN_DIR_read(&dir, path);
- *         if (name != NULL) {
- *             puts(name);
- *         } else if (errno == ENAMETOOLONG && dir != NULL) {
- *             fprintf(stderr, "%s: entry skipped: %s\n", path, strerror(errno));
- *             status = 1;
- *         } else {
- *             if (errno != 0) {
- *                 fprintf(stderr, "%s: %s\n", path, strerror(errno));
- *                 status = 1;
- *             }
- *             break;
- *         }
- *     }
- *     if (dir != NULL && !VELDRAN_DIR_end(&dir)) {
- *         fprintf(stderr, "%s: %s\n", path, strerror(errno));
- *         status = 1;
- *     }
- *     dir = NULL;
+ * VELDRAN_DIR_read(3) is the reference, with the loop to copy: it skips an
+ * over-long name (ENAMETOOLONG with the handle set) and stops at any other
+ * error.
  */
 #ifndef VELDRAN_DIR_H
 #define VELDRAN_DIR_H
