@@ -4,16 +4,14 @@
 # -fanalyzer, and clang-tidy with the checks in .clang-tidy; any finding
 # fails.  Then, on a throwaway copy whose library uses the cursor after
 # freeing it and closes the stream twice, both must fail.
-#   analyze.sh [TREE]
 set -eu
 . "$(dirname "$0")/lib.sh"
-tree=${1:-$top}
-flags="-std=c++17 -I$tree/include -DVELDRAN_DIR_VERSION=\"analyze\" -D_FILE_OFFSET_BITS=64"
+flags="-std=c++17 -I$top/include -DVELDRAN_DIR_VERSION=\"analyze\" -D_FILE_OFFSET_BITS=64"
 fails=0
 
 for src in src/dir.cpp tools/veldran-ls.cpp; do
     # shellcheck disable=SC2086 # one word per flag
-    if g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$tree/$src"; then
+    if g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$top/$src"; then
         echo "analyze: -fanalyzer: $src: clean"
     else
         echo "analyze: -fanalyzer: $src: findings"; fails=$((fails + 1))
@@ -24,13 +22,12 @@ for src in src/dir.cpp tools/veldran-ls.cpp tests/hpp_check.cpp tests/hpp_noexce
     extra=
     [ "$src" = tests/hpp_noexcept.cpp ] && extra=-fno-exceptions
     # shellcheck disable=SC2086
-    if clang-tidy --quiet --config-file="$top/.clang-tidy" "$tree/$src" -- $flags $extra; then
+    if clang-tidy --quiet --config-file="$top/.clang-tidy" "$top/$src" -- $flags $extra; then
         echo "analyze: clang-tidy: $src: clean"
     else
         echo "analyze: clang-tidy: $src: findings"; fails=$((fails + 1))
     fi
 done
-[ "$tree" = "$top" ] || exit $((fails > 0))
 [ $fails -eq 0 ] || { echo "analyze: $fails findings"; exit 1; }
 
 # The planted faults: each analyzer must find them.
