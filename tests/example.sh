@@ -29,14 +29,12 @@ check "nothing on stderr" test ! -s "$tmp/err"
 
 long_path=$tmp/$(printf '%0300d' 0)
 "$@" "$long_path" >"$tmp/out" 2>"$tmp/err"
-check "an open that fails with ENAMETOOLONG: exit 1" test $? -eq 1
-check "an open that fails with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
+failed_once "an open that fails with ENAMETOOLONG"
 check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
 
 if [ -w /dev/full ]; then
     "$@" "$tmp/d" >/dev/full 2>"$tmp/err"
-    check "standard output on a full device: exit 1" test $? -eq 1
-    check "standard output on a full device: one message" test "$(wc -l <"$tmp/err")" -eq 1
+    failed_once "standard output on a full device"
 fi
 
 if [ "$faults" = - ]; then
@@ -46,24 +44,20 @@ if [ "$faults" = - ]; then
 fi
 
 with_faults VELDRAN_FAULT_EIO_AFTER=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
-check "a reader that fails for good: exit 1" test $? -eq 1
-check "a reader that fails for good: one message" test "$(wc -l <"$tmp/err")" -eq 1
+failed_once "a reader that fails for good"
 check "a reader that fails for good: the name before it" test "$(wc -l <"$tmp/out")" -eq 1
 
 with_faults VELDRAN_FAULT_EIO_AFTER=1 VELDRAN_FAULT_TOOLONG=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
-check "a reader that fails for good with ENAMETOOLONG: exit 1" test $? -eq 1
-check "a reader that fails for good with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
+failed_once "a reader that fails for good with ENAMETOOLONG"
 check "a reader that fails for good with ENAMETOOLONG: the name before it" test "$(wc -l <"$tmp/out")" -eq 1
 
 with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
-check "a failed close: exit 1" test $? -eq 1
-check "a failed close: one message" test "$(wc -l <"$tmp/err")" -eq 1
+failed_once "a failed close"
 sort "$tmp/out" >"$tmp/got"
 check "a failed close: every entry listed before it" cmp -s "$tmp/got" "$tmp/want"
 
 with_faults VELDRAN_FAULT_LONG_AT=1 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
-check "an over-long entry: exit 1" test $? -eq 1
-check "an over-long entry: one message" test "$(wc -l <"$tmp/err")" -eq 1
+failed_once "an over-long entry"
 if [ "$long" = skips ]; then
     sort "$tmp/out" >"$tmp/got"
     check "an over-long entry is skipped and the rest listed" cmp -s "$tmp/got" "$tmp/want"

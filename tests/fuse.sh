@@ -63,8 +63,7 @@ done
 for example in "$@"; do
     prog=${example##*/}
     run "$example" "$mnt/bad" >"$tmp/out" 2>"$tmp/err"
-    check "$prog, a reader failing with ENAMETOOLONG: exit 1" test $? -eq 1
-    check "$prog, a reader failing with ENAMETOOLONG: one message" test "$(wc -l <"$tmp/err")" -eq 1
+    failed_once "$prog, a reader failing with ENAMETOOLONG"
     run "$example" "$mnt/long" >"$tmp/got" 2>"$tmp/err"
     check "$prog, names up to 1,024 bytes: exit 0" test $? -eq 0 -a ! -s "$tmp/err"
     check "$prog, names up to 1,024 bytes: each whole" cmp -s "$tmp/got" "$tmp/long"

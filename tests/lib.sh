@@ -15,6 +15,14 @@ check() { # description, then a command that must succeed
     if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fails=$((fails + 1)); fi
 }
 
+# failed_once WHAT, right after a run with its standard error in $tmp/err:
+# the run ended with status 1 and one line of message.
+failed_once() {
+    rc=$?
+    check "$1: exit 1" test $rc -eq 1
+    check "$1: one message" test "$(wc -l <"$tmp/err")" -eq 1
+}
+
 # with_faults VAR=VALUE... COMMAND...: the command with the fault module
 # preloaded and armed; an emulator takes the variables through its own.
 with_faults() {

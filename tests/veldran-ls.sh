@@ -186,7 +186,7 @@ fi
 if [ "$pty_run" = - ]; then
     echo "skipped: the terminal checks"
 else
-    esc=$(printf '\033') bel=$(printf '\007') cr=$(printf '\r')
+    bel=$(printf '\007') cr=$(printf '\r')
     mkdir "$tmp/t"
     # name, then what a UTF-8 terminal shows, then what a C-locale one shows
     cat >"$tmp/cases" <<EOF

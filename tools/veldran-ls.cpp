@@ -33,6 +33,13 @@ const char usage[] =
 // Whether names and paths are escaped on each stream.
 bool escape_out;
 bool escape_err;
+
+// Messages are escaped with -q or on a terminal; -w is about names only.
+// `escape` is what the options chose: 1 for -q, 0 for -w, -1 for neither.
+bool messages_escaped(int escape)
+{
+    return escape == 1 || isatty(STDERR_FILENO);
+}
 // The errno of the first write to standard output that failed, for the
 // message; whether any failed, the stream's error flag tells.
 int write_errno;
@@ -199,14 +206,14 @@ int main(int argc, char **argv)
                 // As getopt words it; the byte may come from a hostile file name.
                 const char bad[] = {*o, '\0'};
                 fputs("veldran-ls: invalid option -- '", stderr);
-                put_text(bad, stderr, escape == 1 || isatty(STDERR_FILENO));
+                put_text(bad, stderr, messages_escaped(escape));
                 fputs("'\nTry 'veldran-ls --help'.\n", stderr);
                 return 2;
             }
         }
     }
     escape_out = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
-    escape_err = escape == 1 || isatty(STDERR_FILENO);
+    escape_err = messages_escaped(escape);
 
     static char buf[1 << 16];
     setvbuf(stdout, buf, _IOFBF, sizeof buf);
