@@ -59,10 +59,12 @@ VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path)
     const char *name = reinterpret_cast<const char *>(e) + offsetof(struct dirent, d_name);
     size_t len = strnlen(name, VELDRAN_DIR_NAME_MAX + 1);
     // A cut-off name could be another entry's name; refuse it rather than lie.
-    if (len > VELDRAN_DIR_NAME_MAX) {
+    // An empty one is no entry's name at all (a reader that put a NUL byte
+    // first): the reader's fault, so it is reported as a read error.
+    if (len > VELDRAN_DIR_NAME_MAX || len == 0) {
         memset(c->name_buf, 0, c->name_len);
         c->name_len = 0;
-        errno = ENAMETOOLONG;
+        errno = len == 0 ? EIO : ENAMETOOLONG;
         return nullptr;
     }
     // Everything past the old name is zero already: write the new name and

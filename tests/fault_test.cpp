@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
 // The buffer after each read, against what writing it in full would give:
 // the name, then zeros through the terminator at VELDRAN_DIR_NAME_MAX.  The
 // cursor comes from poisoned memory, so the first read is held to it too.
+// A name that is too long is refused with ENAMETOOLONG; one that starts with
+// a NUL byte, which would come out empty, with EIO; a NUL later in a name
+// ends it there.  A read that yields a name leaves errno 0, whatever it held.
 struct Sequence {
     const char *what;
     std::vector<std::string> names;
@@ -210,15 +213,20 @@ TEST_P(Buffer, HoldsTheNameThenZerosAfterEveryRead)
     VELDRAN_DIR_cursor *h = nullptr;
     const char *buf = nullptr;
     for (const std::string &n : GetParam().names) {
+        std::string model = n.substr(0, n.find('\0'));
+        int refusal = model.size() > max ? ENAMETOOLONG : model.empty() ? EIO : 0;
+        if (refusal != 0)
+            model.clear();
+        errno = EDOM;
         const char *got = VELDRAN_DIR_read(&h, d.path().c_str());
         ASSERT_NE(h, nullptr);
-        std::string model = n.size() <= max ? n : "";
-        if (n.size() <= max) {
+        if (refusal == 0) {
             ASSERT_NE(got, nullptr) << n.size() << " bytes";
+            EXPECT_EQ(errno, 0);
             buf = got;
         } else {
             EXPECT_EQ(got, nullptr);
-            EXPECT_EQ(errno, ENAMETOOLONG);
+            EXPECT_EQ(errno, refusal);
         }
         model.resize(max + 1, '\0');
         if (buf != nullptr) {
@@ -239,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"same_length_other_name", {"abcdef", "ghijkl"}},
         Sequence{"longest_then_one_byte", {std::string(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
         Sequence{"refused_then_short", {"p", std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
-        Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}}),
+        Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+        Sequence{"nul_first_then_short", {"pq", std::string("\0z", 2), "ab"}},
+        Sequence{"empty_first", {"", "ab"}},
+        Sequence{"nul_inside_ends_the_name", {"longer", std::string("b\0c", 3), "xy"}}),
     [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
 
 // The library's free leaves another number in errno; the open's must survive it.
@@ -283,6 +294,17 @@ TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
     veldran::listing m(d.path());
     inject::reads.push_back({"", EIO});
     EXPECT_THROW(for (std::string_view n : m) (void)n, std::system_error);
+
+    // An increment that throws, prefix or postfix, leaves the current name.
+    veldran::listing p(d.path());
+    veldran::listing::iterator it = p.begin();
+    const std::string was = *it;
+    inject::reads.push_back({"", EIO});
+    EXPECT_THROW(++it, std::system_error);
+    EXPECT_EQ(*it, was);
+    inject::reads.push_back({"", EIO});
+    EXPECT_THROW(it++, std::system_error);
+    EXPECT_EQ(*it, was);
 }
 
 // The directory opens but its first read fails: the constructor succeeds, the

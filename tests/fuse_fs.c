@@ -7,125 +7,233 @@
  *   long/     names of 255 to 1,024 bytes, the longest FUSE passes on
  *   hostile/  names that hold control bytes, bidirectional controls and
  *             invalid UTF-8
+ *   nul/      a name that starts with a NUL byte among plain ones, which the
+ *             kernel passes on (it refuses only '/' and empty names)
+ *   endless/  names without end
+ *
+ * It speaks the low-level protocol, since only there a reply's names are
+ * bytes with a length of their own rather than C strings.
  *
  *   fuse_fs MOUNTPOINT [FUSE OPTIONS...]   serve it (in the foreground)
  *   fuse_fs --names DIR                    print DIR's entries as the file
  *                                          system yields them, each ended
- *                                          by a NUL byte
+ *                                          by a NUL byte (not endless/)
  */
 #define _XOPEN_SOURCE 700 /* S_IFDIR in a strict build */
-#define FUSE_USE_VERSION 31
-#include <fuse.h>
+#define FUSE_USE_VERSION 34
+#include <fuse_lowlevel.h>
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
-static const char *const hostile[] = {
-    "new\nline", "\033]0;TITLE\007", "cr\rover", "report\342\200\256fdp.exe",
-    "bad\377\376", "-q", "caf\303\251", NULL,
+struct name {
+    const char *bytes;
+    size_t len;
 };
+#define NAME(s) {s, sizeof s - 1}
+
+static const struct name hostile[] = {
+    NAME("new\nline"), NAME("\033]0;TITLE\007"), NAME("cr\rover"), NAME("report\342\200\256fdp.exe"),
+    NAME("bad\377\376"), NAME("-q"), NAME("caf\303\251"),
+};
+static const struct name nul[] = {NAME("a"), NAME("\0z"), NAME("docs:"), NAME("secret")};
 static const int long_lengths[] = {255, 256, 511, 1000, 1024};
-#define NLONG (sizeof long_lengths / sizeof long_lengths[0])
-static char *long_names[NLONG];
+#define COUNT(a) (sizeof a / sizeof a[0])
+static struct name long_names[COUNT(long_lengths)];
+
+/* The directories, by inode number less one; the root is inode 1. */
+enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, ENDLESS, NINODES = ENDLESS };
+static const struct name dirs[] = {NAME(""), NAME("bad"), NAME("long"), NAME("hostile"),
+                                   NAME("nul"), NAME("endless")};
 
 static void make_long_names(void)
 {
-    for (size_t i = 0; i < NLONG; i++) {
-        long_names[i] = malloc((size_t)long_lengths[i] + 1);
-        if (long_names[i] == NULL)
+    for (size_t i = 0; i < COUNT(long_lengths); i++) {
+        char *s = malloc((size_t)long_lengths[i]);
+        if (s == NULL)
             abort();
-        memset(long_names[i], 'a' + (int)i, (size_t)long_lengths[i]);
-        long_names[i][long_lengths[i]] = '\0';
+        memset(s, 'a' + (int)i, (size_t)long_lengths[i]);
+        long_names[i].bytes = s;
+        long_names[i].len = (size_t)long_lengths[i];
     }
 }
 
-/* Calls `each` for every name of `dir` in order; returns 0, or -errno. */
-static int names(const char *dir, int (*each)(void *, const char *), void *arg)
+/* The `index`-th name of directory `ino` into `out`, using `scratch` for a
+ * made-up one; 0 when there is none, or -errno when reading fails. */
+static int entry(fuse_ino_t ino, uint64_t index, struct name *out, char *scratch, size_t room)
 {
-    size_t i;
-    if (strcmp(dir, "bad") == 0)
+    static const struct name dots[] = {NAME("."), NAME("..")};
+    if (ino == BAD)
         return -ENAMETOOLONG;
-    if (each(arg, ".") != 0 || each(arg, "..") != 0)
-        return 0;
-    if (strcmp(dir, "") == 0) {
-        each(arg, "bad");
-        each(arg, "long");
-        each(arg, "hostile");
-    } else if (strcmp(dir, "long") == 0) {
-        for (i = 0; i < NLONG; i++)
-            each(arg, long_names[i]);
-    } else if (strcmp(dir, "hostile") == 0) {
-        for (i = 0; hostile[i] != NULL; i++)
-            each(arg, hostile[i]);
-    } else {
+    if (index < 2) {
+        *out = dots[index];
+        return 1;
+    }
+    index -= 2;
+    switch (ino) {
+    case ROOT:
+        if (index + 2 > NINODES)
+            return 0;
+        *out = dirs[index + 1];
+        return 1;
+    case LONG:
+        if (index >= COUNT(long_names))
+            return 0;
+        *out = long_names[index];
+        return 1;
+    case HOSTILE:
+        if (index >= COUNT(hostile))
+            return 0;
+        *out = hostile[index];
+        return 1;
+    case NUL:
+        if (index >= COUNT(nul))
+            return 0;
+        *out = nul[index];
+        return 1;
+    case ENDLESS:
+        out->len = (size_t)snprintf(scratch, room, "entry-%020llu", (unsigned long long)index);
+        out->bytes = scratch;
+        return 1;
+    default:
         return -ENOENT;
     }
-    return 0;
 }
 
-static int is_dir(const char *path)
+static void dir_attr(fuse_ino_t ino, struct stat *st)
 {
-    return strcmp(path, "/") == 0 || strcmp(path, "/bad") == 0 || strcmp(path, "/long") == 0 ||
-           strcmp(path, "/hostile") == 0;
-}
-
-static int fs_getattr(const char *path, struct stat *st, struct fuse_file_info *fi)
-{
-    (void)fi;
     memset(st, 0, sizeof *st);
-    if (!is_dir(path))
-        return -ENOENT;
+    st->st_ino = ino;
     st->st_mode = S_IFDIR | 0755;
     st->st_nlink = 2;
-    return 0;
 }
 
-struct fill {
-    void *buf;
-    fuse_fill_dir_t filler;
+static void fs_lookup(fuse_req_t req, fuse_ino_t parent, const char *name)
+{
+    struct fuse_entry_param e;
+    memset(&e, 0, sizeof e);
+    if (parent == ROOT) {
+        for (fuse_ino_t ino = BAD; ino <= NINODES; ino++) {
+            if (strcmp(name, dirs[ino - 1].bytes) == 0) {
+                e.ino = ino;
+                dir_attr(ino, &e.attr);
+                fuse_reply_entry(req, &e);
+                return;
+            }
+        }
+    }
+    fuse_reply_err(req, ENOENT);
+}
+
+static void fs_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi)
+{
+    struct stat st;
+    (void)fi;
+    if (ino < ROOT || ino > NINODES) {
+        fuse_reply_err(req, ENOENT);
+        return;
+    }
+    dir_attr(ino, &st);
+    fuse_reply_attr(req, &st, 0);
+}
+
+/* The protocol's directory record: a name of `namelen` bytes, any bytes,
+ * padded to 8. */
+struct record {
+    uint64_t ino;
+    uint64_t off;
+    uint32_t namelen;
+    uint32_t type;
 };
 
-static int fill_one(void *arg, const char *name)
+static void fs_readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, struct fuse_file_info *fi)
 {
-    struct fill *f = arg;
-    return f->filler(f->buf, name, NULL, 0, 0);
-}
-
-static int fs_readdir(const char *path, void *buf, fuse_fill_dir_t filler, off_t off,
-                      struct fuse_file_info *fi, enum fuse_readdir_flags flags)
-{
-    struct fill f = {buf, filler};
-    (void)off;
+    char *buf = calloc(1, size);
+    char scratch[64];
+    size_t used = 0;
     (void)fi;
-    (void)flags;
-    if (!is_dir(path))
-        return -ENOENT;
-    return names(path + 1, fill_one, &f);
+    if (buf == NULL) {
+        fuse_reply_err(req, ENOMEM);
+        return;
+    }
+    for (uint64_t i = (uint64_t)off;; i++) {
+        struct name n;
+        struct record r;
+        int rc = entry(ino, i, &n, scratch, sizeof scratch);
+        if (rc < 0 && used == 0) {
+            free(buf);
+            fuse_reply_err(req, -rc);
+            return;
+        }
+        if (rc <= 0)
+            break;
+        size_t len = (sizeof r + n.len + 7) & ~(size_t)7;
+        if (used + len > size)
+            break;
+        r.ino = i + 100; /* never 0, which readers skip */
+        r.off = i + 1;
+        r.namelen = (uint32_t)n.len;
+        r.type = 0;
+        memcpy(buf + used, &r, sizeof r);
+        memcpy(buf + used + sizeof r, n.bytes, n.len);
+        used += len;
+    }
+    fuse_reply_buf(req, buf, used);
+    free(buf);
 }
 
-static int print_one(void *arg, const char *name)
-{
-    (void)arg;
-    fputs(name, stdout);
-    putchar('\0');
-    return 0;
-}
-
-static const struct fuse_operations ops = {
+static const struct fuse_lowlevel_ops ops = {
+    .lookup = fs_lookup,
     .getattr = fs_getattr,
     .readdir = fs_readdir,
 };
+
+static int serve(int argc, char **argv)
+{
+    struct fuse_args args = FUSE_ARGS_INIT(argc, argv);
+    struct fuse_cmdline_opts opts;
+    struct fuse_session *se;
+    int rc = 1;
+    if (fuse_parse_cmdline(&args, &opts) != 0 || opts.mountpoint == NULL) {
+        fprintf(stderr, "usage: fuse_fs MOUNTPOINT [FUSE OPTIONS...]\n");
+        return 2;
+    }
+    se = fuse_session_new(&args, &ops, sizeof ops, NULL);
+    if (se != NULL) {
+        if (fuse_set_signal_handlers(se) == 0) {
+            if (fuse_session_mount(se, opts.mountpoint) == 0) {
+                rc = fuse_session_loop(se) == 0 ? 0 : 1;
+                fuse_session_unmount(se);
+            }
+            fuse_remove_signal_handlers(se);
+        }
+        fuse_session_destroy(se);
+    }
+    free(opts.mountpoint);
+    fuse_opt_free_args(&args);
+    return rc;
+}
 
 int main(int argc, char **argv)
 {
     make_long_names();
     if (argc == 3 && strcmp(argv[1], "--names") == 0) {
-        if (names(argv[2], print_one, NULL) != 0)
-            return 1;
-        return fflush(stdout) == 0 ? 0 : 1;
+        char scratch[64];
+        struct name n;
+        int rc = 0;
+        fuse_ino_t ino = 0;
+        for (fuse_ino_t i = BAD; i < ENDLESS; i++)
+            if (strcmp(argv[2], dirs[i - 1].bytes) == 0)
+                ino = i;
+        for (uint64_t i = 0; ino != 0 && (rc = entry(ino, i, &n, scratch, sizeof scratch)) > 0; i++) {
+            fwrite(n.bytes, 1, n.len, stdout);
+            putchar('\0');
+        }
+        return ino != 0 && rc == 0 && fflush(stdout) == 0 ? 0 : 1;
     }
-    return fuse_main(argc, argv, &ops, NULL);
+    return serve(argc, argv);
 }

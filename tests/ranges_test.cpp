@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The C++20 algorithms that keep a value, over a listing: what they return
-// owns its name, also when the listing they walked is gone.
+// The C++20 algorithms over a listing: what they keep owns its name, also
+// when the listing they walked is gone, and what they hand back by reference
+// lives as long as the listing's current name.
 #include <veldran/dir.hpp>
 
 #include "support.h"
@@ -33,6 +34,16 @@ TEST(Ranges, ValueKeepingAlgorithmsReturnOwningNames)
     std::vector<std::string> kept(l.begin(), l.end());
     std::ranges::sort(kept);
     EXPECT_EQ(kept, want);
+
+    // What `*` of a temporary iterator gives, kept as a view or a reference,
+    // lives until the listing's next read (AddressSanitizer tells otherwise).
+    const std::string wanted(48, 'k');
+    veldran::listing dir(d.path());
+    std::string_view hit = *std::ranges::find_if(dir, [&](std::string_view n) { return n == wanted; });
+    EXPECT_EQ(hit, wanted);
+    veldran::listing again(d.path());
+    const std::string &first = *again.begin();
+    EXPECT_TRUE(std::ranges::binary_search(want, first)) << first;
 #else
     GTEST_SKIP() << "this C++ library has no <ranges> algorithms";
 #endif

@@ -28,7 +28,8 @@ const char usage[] =
     "With several DIRs each block starts with the heading 'DIR:' and blocks are\n"
     "separated by an empty line (with -0, an empty record).\n"
     "\n"
-    "Exit status: 0 if every DIR was listed in full, 1 if anything failed, 2 on a usage error.\n";
+    "Exit status: 0 if every DIR was listed in full, 1 if anything failed, 2 on a usage error.\n"
+    "Listing stops at the first failed write to standard output.\n";
 
 // Whether names and paths are escaped on each stream.
 bool escape_out;
@@ -40,14 +41,20 @@ bool messages_escaped(int escape)
 {
     return escape == 1 || isatty(STDERR_FILENO);
 }
-// The errno of the first write to standard output that failed, for the
-// message; whether any failed, the stream's error flag tells.
-int write_errno;
+// Whether a write to standard output failed, and that write's errno: once
+// the output is lost, nothing more is read, so that a directory without end
+// cannot keep the tool running into a full disk or a closed pipe.
+bool lost;
+int lost_errno;
 
-void note_write(int rc)
+// Takes a write's result; returns whether the output is still there.
+bool wrote(int rc)
 {
-    if (rc == EOF && write_errno == 0)
-        write_errno = errno;
+    if (rc == EOF && !lost) {
+        lost = true;
+        lost_errno = errno;
+    }
+    return !lost;
 }
 
 // The bidirectional controls, which iswprint may call printable although a
@@ -93,19 +100,20 @@ int put_text(const char *s, FILE *f, bool escape)
     return escape ? put_escaped(s, f) : fputs(s, f);
 }
 
-void put_name(const char *s)
+bool put_name(const char *s)
 {
-    note_write(put_text(s, stdout, escape_out));
+    return wrote(put_text(s, stdout, escape_out));
 }
 
-void put_byte(char c)
+bool put_byte(char c)
 {
-    note_write(putchar(c));
+    return wrote(putchar(c));
 }
 
 void complain(const char *dir, const char *what, int err)
 {
-    note_write(fflush(stdout)); // keep the message after the names already listed
+    if (!lost)
+        wrote(fflush(stdout)); // keep the message after the names already listed
     fputs("veldran-ls: ", stderr);
     put_text(dir, stderr, escape_err);
     if (what != nullptr)
@@ -117,15 +125,17 @@ void complain(const char *dir, const char *what, int err)
 // Writes the output and reports a failure to write it, as a listing does.
 int finish(int status)
 {
-    note_write(fflush(stdout));
-    if (ferror(stdout)) {
-        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(write_errno));
+    if (!lost)
+        wrote(fflush(stdout));
+    if (lost) {
+        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(lost_errno));
         return 1;
     }
     return status;
 }
 
-// Lists one directory; returns false when any of it failed.  Nothing goes to
+// Lists one directory; returns false when any of it failed, or the output
+// was lost, which ends the listing at once.  Nothing goes to
 // standard output for a directory that cannot be opened.  `blocks` counts the
 // blocks printed so far, for the separator before a heading.
 bool list(const char *dir, char end, bool heading, int &blocks)
@@ -137,20 +147,15 @@ bool list(const char *dir, char end, bool heading, int &blocks)
         complain(dir, nullptr, err);
         return false;
     }
-    if (heading) {
-        if (blocks > 0)
-            put_byte(end); // an empty line, or with -0 an empty record
-        put_name(dir);
-        put_byte(':');
-        put_byte(end);
-    }
+    // An empty line, or with -0 an empty record, before each heading but the first.
+    if (heading)
+        (blocks == 0 || put_byte(end)) && put_name(dir) && put_byte(':') && put_byte(end);
     ++blocks;
 
     bool ok = true;
-    for (;;) {
+    while (!lost) {
         if (name != nullptr) {
-            put_name(name);
-            put_byte(end);
+            put_name(name) && put_byte(end);
         } else if (err == ENAMETOOLONG) {
             // The library skipped the entry and the listing goes on.
             complain(dir, "entry skipped", err);
@@ -170,7 +175,7 @@ bool list(const char *dir, char end, bool heading, int &blocks)
         complain(dir, nullptr, errno);
         ok = false;
     }
-    return ok;
+    return ok && !lost;
 }
 
 } // namespace
@@ -188,12 +193,19 @@ int main(int argc, char **argv)
             break;
         }
         if (strcmp(arg, "--help") == 0) {
-            note_write(fputs(usage, stdout));
+            wrote(fputs(usage, stdout));
             return finish(0);
         }
         if (strcmp(arg, "--version") == 0) {
-            note_write(puts("veldran-ls " VELDRAN_DIR_VERSION));
+            wrote(puts("veldran-ls " VELDRAN_DIR_VERSION));
             return finish(0);
+        }
+        if (arg[1] == '-') {
+            // As getopt_long words it, escaped as any text from the command line.
+            fputs("veldran-ls: unrecognized option '", stderr);
+            put_text(arg, stderr, messages_escaped(escape));
+            fputs("'\nTry 'veldran-ls --help'.\n", stderr);
+            return 2;
         }
         for (const char *o = arg + 1; *o != '\0'; ++o) {
             if (*o == '0') {
@@ -215,8 +227,9 @@ int main(int argc, char **argv)
     escape_out = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
     escape_err = messages_escaped(escape);
 
+    // A terminal shows each name as it is read; a file or a pipe gets whole blocks.
     static char buf[1 << 16];
-    setvbuf(stdout, buf, _IOFBF, sizeof buf);
+    setvbuf(stdout, buf, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof buf);
 
     bool ok = true;
     int blocks = 0;
@@ -225,7 +238,7 @@ int main(int argc, char **argv)
         ok = list(".", end, false, blocks);
     } else {
         // Every argument from here on is a directory, even one that starts with '-'.
-        for (int i = first; i < argc; ++i)
+        for (int i = first; i < argc && !lost; ++i)
             ok = list(argv[i], end, ndirs > 1, blocks) && ok;
     }
     return finish(ok ? 0 : 1);

@@ -78,6 +78,8 @@ public:
     {
     }
 
+    // Moving or assigning a listing ends its iterators, and the names they
+    // handed out.
     listing(listing &&other) noexcept { swap(other); }
     listing &operator=(listing &&other) noexcept
     {
@@ -226,6 +228,7 @@ private:
         std::swap(first_errno_, other.first_errno_);
         std::swap(done_, other.done_);
         path_.swap(other.path_);
+        current_.swap(other.current_);
     }
 
     // The whole path, a NUL byte in it shown as \0, so that the message can
@@ -247,13 +250,18 @@ private:
     int first_errno_ = 0;         // or the error it gave, not yet reported
     bool done_ = false;
     std::string path_; // as given, for error messages
+    // The iterators' current name: kept here, not in an iterator, so that what
+    // `*it` gives lives as long as the listing's next read, however short the
+    // iterator's own life; its storage is reused from one name to the next.
+    std::string current_;
 };
 
 #if VELDRAN_DIR_HPP_THROWS
 // An input iterator over the names of a listing; incrementing it may throw
-// std::system_error.  It keeps the current name in a string of its own, so
-// that what an algorithm keeps (std::ranges::max, `auto x = *it`) owns its
-// name; the string's storage is reused from one name to the next.
+// std::system_error, leaving the current name as it was.  `*it` refers to
+// the listing's current name, valid until the listing's next read; the value
+// type is std::string, so that what an algorithm keeps (std::ranges::max,
+// `auto x = *it`) owns its name.
 class listing::iterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -264,13 +272,13 @@ public:
 
     iterator() noexcept = default;
 
-    reference operator*() const noexcept { return name_; }
-    pointer operator->() const noexcept { return &name_; }
+    reference operator*() const noexcept { return owner_->current_; }
+    pointer operator->() const noexcept { return &owner_->current_; }
 
     iterator &operator++()
     {
         if (std::optional<std::string_view> name = owner_->next())
-            name_.assign(*name);
+            owner_->current_.assign(*name);
         else
             owner_ = nullptr;
         return *this;
@@ -284,12 +292,12 @@ public:
 
     private:
         friend class iterator;
-        explicit postfix(std::string &&name) noexcept : name_(std::move(name)) {}
+        explicit postfix(const std::string &name) : name_(name) {}
         std::string name_;
     };
     postfix operator++(int)
     {
-        postfix old(std::move(name_));
+        postfix old(owner_->current_);
         ++*this;
         return old;
     }
@@ -305,7 +313,6 @@ private:
     explicit iterator(listing *owner) : owner_(owner) { ++*this; }
 
     listing *owner_ = nullptr;
-    std::string name_;
 };
 
 inline listing::iterator listing::begin() { return iterator(this); }
