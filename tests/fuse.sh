@@ -3,13 +3,14 @@
 # The listing tool and the examples on a real reader, through the kernel: a
 # small FUSE file system of the suite's own (fuse_fs.c), mounted in a scratch
 # directory, with a directory whose every read fails with ENAMETOOLONG, names
-# up to the 1,024 bytes the library takes, and hostile names.  Where FUSE
+# up to the 1,024 bytes the library takes, hostile names, a name that starts
+# with a NUL byte, a directory without end and a slow one.  Where FUSE
 # cannot be mounted the test is skipped (status 77); VELDRAN_DIR_REQUIRE_FUSE=1,
 # as CI sets it, makes that a failure.
-#   fuse.sh FUSE_FS|- TOOL EXAMPLE...
-[ $# -ge 2 ] || { echo "usage: fuse.sh FUSE_FS|- TOOL EXAMPLE..." >&2; exit 2; }
-fs=$1 tool=$2
-shift 2
+#   fuse.sh FUSE_FS|- PTY_RUN TOOL EXAMPLE...
+[ $# -ge 3 ] || { echo "usage: fuse.sh FUSE_FS|- PTY_RUN TOOL EXAMPLE..." >&2; exit 2; }
+fs=$1 pty_run=$2 tool=$3
+shift 3
 skip() {
     if [ "${VELDRAN_DIR_REQUIRE_FUSE:-0}" = 1 ]; then
         echo "FAIL: $1, and VELDRAN_DIR_REQUIRE_FUSE=1"; exit 1
@@ -28,7 +29,7 @@ eio='\(Input/output error\|I/O error\)'
 
 mnt=$tmp/mnt
 mkdir "$mnt"
-"$fs" "$mnt" -f -s >/dev/null 2>"$tmp/fs.err" &
+FUSE_FS_RELEASE=$tmp/release "$fs" "$mnt" -f -s >/dev/null 2>"$tmp/fs.err" &
 pid=$!
 unmount() {
     fusermount3 -u "$mnt" 2>/dev/null || umount "$mnt" 2>/dev/null
@@ -60,6 +61,46 @@ for dir in long hostile; do
     check "tool, $dir names: byte for byte, in the reader's order" cmp -s "$tmp/got" "$tmp/want"
 done
 
+# A name that starts with a NUL byte is no name: the listing stops there with
+# one report, and no empty record stands inside a block for a parser of -0 to
+# take for the end of it.
+run "$tool" -0 "$mnt/nul" "$mnt/long" >"$tmp/got" 2>"$tmp/err"
+failed_once "tool, a name that starts with NUL"
+{ printf '%s:\000.\000..\000a\000\000%s:\000' "$mnt/nul" "$mnt/long"; tr '\n' '\000' <"$tmp/long"; } >"$tmp/want"
+check "tool, a name that starts with NUL: the names before it, then the next block, byte for byte" \
+    cmp -s "$tmp/got" "$tmp/want"
+check "tool, a name that starts with NUL: an I/O error" grep -qx "veldran-ls: $mnt/nul: $eio" "$tmp/err"
+
+# Once its output is gone the tool stops reading, even a directory without
+# end: one message with the write's own error, exit 1.
+lost() { # WHAT, after a run with its status in $tmp/rc and its messages in $tmp/err
+    check "tool, endless directory $1: exit 1" test "$(cat "$tmp/rc")" -eq 1
+    check "tool, endless directory $1: one message, $2" \
+        test "$(cat "$tmp/err")" = "veldran-ls: write error: $2"
+}
+{ run "$tool" "$mnt/endless" >/dev/full 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+lost "into a full device" "No space left on device"
+{ run "$tool" "$mnt/endless" >&- 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+lost "with standard output closed" "Bad file descriptor"
+{ (trap '' PIPE && run "$tool" "$mnt/endless" 2>"$tmp/err"); echo $? >"$tmp/rc"; } | head -c 100 >/dev/null
+lost "into a pipe closed early, SIGPIPE ignored" "Broken pipe"
+
+# On a terminal each name shows as it is read: slow/ waits after its first
+# name until that name has been seen, and fails the listing if it never is.
+if [ "$pty_run" = - ]; then
+    echo "skipped: the terminal check (no pseudo-terminal helper)"
+else
+    (run "$pty_run" "$tool" "$mnt/slow"; echo "status $?") | {
+        seen=0
+        while IFS= read -r line; do
+            [ "$line" = first ] && seen=1 && touch "$tmp/release"
+            echo "$line"
+        done
+    } >"$tmp/got"
+    check "tool on a terminal: the first name shows before the listing ends, which then succeeds" \
+        test "$(tr -d '\r' <"$tmp/got" | tr '\n' ' ')" = ". .. first status 0 "
+fi
+
 for example in "$@"; do
     prog=${example##*/}
     run "$example" "$mnt/bad" >"$tmp/out" 2>"$tmp/err"
@@ -67,6 +108,9 @@ for example in "$@"; do
     run "$example" "$mnt/long" >"$tmp/got" 2>"$tmp/err"
     check "$prog, names up to 1,024 bytes: exit 0" test $? -eq 0 -a ! -s "$tmp/err"
     check "$prog, names up to 1,024 bytes: each whole" cmp -s "$tmp/got" "$tmp/long"
+    run "$example" "$mnt/nul" >"$tmp/got" 2>"$tmp/err"
+    failed_once "$prog, a name that starts with NUL"
+    check "$prog, a name that starts with NUL: no empty name" test "$(grep -c '^$' "$tmp/got")" -eq 0
 done
 
 [ "$fails" -eq 0 ]

@@ -10,6 +10,9 @@
  *   nul/      a name that starts with a NUL byte among plain ones, which the
  *             kernel passes on (it refuses only '/' and empty names)
  *   endless/  names without end
+ *   slow/     one name, then a read that waits until the file named by
+ *             $FUSE_FS_RELEASE exists and ends the listing, or after ten
+ *             seconds fails with EIO
  *
  * It speaks the low-level protocol, since only there a reply's names are
  * bytes with a length of their own rather than C strings.
@@ -17,7 +20,8 @@
  *   fuse_fs MOUNTPOINT [FUSE OPTIONS...]   serve it (in the foreground)
  *   fuse_fs --names DIR                    print DIR's entries as the file
  *                                          system yields them, each ended
- *                                          by a NUL byte (not endless/)
+ *                                          by a NUL byte (not slow/ or
+ *                                          endless/)
  */
 #define _XOPEN_SOURCE 700 /* S_IFDIR in a strict build */
 #define FUSE_USE_VERSION 34
@@ -29,6 +33,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 struct name {
     const char *bytes;
@@ -46,9 +52,10 @@ static const int long_lengths[] = {255, 256, 511, 1000, 1024};
 static struct name long_names[COUNT(long_lengths)];
 
 /* The directories, by inode number less one; the root is inode 1. */
-enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, ENDLESS, NINODES = ENDLESS };
+enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, SLOW, ENDLESS, NINODES = ENDLESS };
 static const struct name dirs[] = {NAME(""), NAME("bad"), NAME("long"), NAME("hostile"),
-                                   NAME("nul"), NAME("endless")};
+                                   NAME("nul"), NAME("slow"), NAME("endless")};
+#define WAIT 2 /* from entry(): the read must wait for its release */
 
 static void make_long_names(void)
 {
@@ -94,6 +101,13 @@ static int entry(fuse_ino_t ino, uint64_t index, struct name *out, char *scratch
         if (index >= COUNT(nul))
             return 0;
         *out = nul[index];
+        return 1;
+    case SLOW:
+        if (index > 1)
+            return 0;
+        if (index == 1)
+            return WAIT;
+        *out = (struct name)NAME("first");
         return 1;
     case ENDLESS:
         out->len = (size_t)snprintf(scratch, room, "entry-%020llu", (unsigned long long)index);
@@ -141,6 +155,19 @@ static void fs_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi
     fuse_reply_attr(req, &st, 0);
 }
 
+/* Whether $FUSE_FS_RELEASE came to exist within ten seconds. */
+static int released(void)
+{
+    const char *path = getenv("FUSE_FS_RELEASE");
+    const struct timespec tick = {0, 50 * 1000 * 1000};
+    for (int i = 0; path != NULL && i < 200; i++) {
+        if (access(path, F_OK) == 0)
+            return 1;
+        nanosleep(&tick, NULL);
+    }
+    return 0;
+}
+
 /* The protocol's directory record: a name of `namelen` bytes, any bytes,
  * padded to 8. */
 struct record {
@@ -169,7 +196,15 @@ static void fs_readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, s
             fuse_reply_err(req, -rc);
             return;
         }
-        if (rc <= 0)
+        if (rc == WAIT && used == 0) {
+            if (released())
+                fuse_reply_buf(req, NULL, 0);
+            else
+                fuse_reply_err(req, EIO);
+            free(buf);
+            return;
+        }
+        if (rc <= 0 || rc == WAIT)
             break;
         size_t len = (sizeof r + n.len + 7) & ~(size_t)7;
         if (used + len > size)
@@ -226,7 +261,7 @@ int main(int argc, char **argv)
         struct name n;
         int rc = 0;
         fuse_ino_t ino = 0;
-        for (fuse_ino_t i = BAD; i < ENDLESS; i++)
+        for (fuse_ino_t i = BAD; i < SLOW; i++)
             if (strcmp(argv[2], dirs[i - 1].bytes) == 0)
                 ino = i;
         for (uint64_t i = 0; ino != 0 && (rc = entry(ino, i, &n, scratch, sizeof scratch)) > 0; i++) {

@@ -2,7 +2,7 @@
 /*
  * pty_run COMMAND...: runs COMMAND with its standard output and standard
  * error on a new pseudo-terminal and copies every byte the terminal receives
- * to standard output, untranslated.  Exits with COMMAND's status.
+ * to standard output, untranslated and at once.  Exits with COMMAND's status.
  */
 #define _XOPEN_SOURCE 600
 #include <errno.h>
@@ -56,6 +56,8 @@ int main(int argc, char **argv)
         _exit(127);
     }
     close(slave);
+    /* What the terminal shows reaches the reader as it arrives. */
+    setvbuf(stdout, NULL, _IONBF, 0);
     /* Once the command and all it started are gone, reading fails with EIO. */
     for (;;) {
         n = read(master, buf, sizeof buf);
