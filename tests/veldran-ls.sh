@@ -2,15 +2,19 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The listing tool as a user runs it: output, headings, errors, exit status,
 # injected faults and a real terminal.
-#   veldran-ls.sh FAULTS PTY_RUN COMMAND...
+#   veldran-ls.sh FAULTS PTY_RUN PRINTABLE COMMAND...
 # COMMAND runs the tool (an emulator or valgrind may come first).  FAULTS is
 # tests/faults_preloaded.c built as a module, preloaded into the tool to make
-# faults, or - to skip those checks; PTY_RUN is tests/pty_run.c built, or -
-# to skip the terminal checks.
-[ $# -gt 2 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN COMMAND..." >&2; exit 2; }
-faults=$1 pty_run=$2
-shift 2
+# faults, or - to skip those checks; PTY_RUN and PRINTABLE are
+# tests/pty_run.c and tests/printable.c built, or - to skip the terminal
+# checks.  Nothing here is GNU's or glibc's alone: what is skipped is said.
+[ $# -gt 3 ] || { echo "usage: veldran-ls.sh FAULTS PTY_RUN PRINTABLE COMMAND..." >&2; exit 2; }
+faults=$1 pty_run=$2 printable=$3
+shift 3
 . "$(dirname "$0")/lib.sh"
+# A UTF-8 locale: C.UTF-8 where there is one, else any.
+utf8=$(locale -a 2>/dev/null | grep -ix 'c\.utf-\{0,1\}8' | head -n 1)
+[ -n "$utf8" ] || utf8=$(locale -a 2>/dev/null | grep -i '\.utf-\{0,1\}8$' | head -n 1)
 
 mkdir "$tmp/a" "$tmp/b"
 touch "$tmp/a/one" "$tmp/a/.dot" "$tmp/a/with space" "$tmp/b/two"
@@ -41,6 +45,8 @@ check "a failed directory gives exit 1" test $? -eq 1
 check "the error names the directory and the reason" \
     grep -qx "veldran-ls: $tmp/missing: No such file or directory" "$tmp/err"
 
+# Expected listings come from ls -f -a: -f alone shows dot entries on some
+# systems and not on others.
 # Several directories, a failed one first and one among them, byte for byte
 # in both forms: no separator before the first block, none for a failure, and
 # with -0 a name that looks like a heading is no heading.
@@ -50,11 +56,11 @@ for sep in nl nul; do
     (
         cd "$tmp/z" || exit 1
         if [ $sep = nl ]; then
-            echo q:; ls -f q; echo; echo r:; ls -f r
+            echo q:; ls -f -a q; echo; echo r:; ls -f -a r
         else
-            printf 'q:\000'; ls -f q | tr '\n' '\000'
+            printf 'q:\000'; ls -f -a q | tr '\n' '\000'
             printf '\000'
-            printf 'r:\000'; ls -f r | tr '\n' '\000'
+            printf 'r:\000'; ls -f -a r | tr '\n' '\000'
         fi
     ) >"$tmp/want"
     opt=; [ $sep = nul ] && opt=-0
@@ -74,14 +80,14 @@ for opts in "-q0 $tmp/b" "-0q $tmp/b" "-q -0 $tmp/b" "-w -0q $tmp/b" "-q -0"; do
         test "$(tr '\000' '\n' <"$tmp/out" | grep -cx 'new?line')" -eq 1
 done
 (cd "$tmp/z" && "$@" -0 q) >"$tmp/got"
-(cd "$tmp/z" && ls -f q | tr '\n' '\000') >"$tmp/want"
+(cd "$tmp/z" && ls -f -a q | tr '\n' '\000') >"$tmp/want"
 check "-0 with one directory: the bare names" cmp -s "$tmp/got" "$tmp/want"
 
 # Into one file, a message comes after the names listed before it.
 (cd "$tmp/z" && "$@" q missing r) >"$tmp/got" 2>&1
 (
     cd "$tmp/z" || exit 1
-    echo q:; ls -f q; echo "veldran-ls: missing: No such file or directory"; echo; echo r:; ls -f r
+    echo q:; ls -f -a q; echo "veldran-ls: missing: No such file or directory"; echo; echo r:; ls -f -a r
 ) >"$tmp/want"
 check "stdout and stderr in one file: the message in its place" cmp -s "$tmp/got" "$tmp/want"
 
@@ -90,6 +96,9 @@ touch "$tmp/-d/in-dash" "$tmp/-/in-lone-dash"
 (cd "$tmp" && "$@" -- -d) >"$tmp/out"
 check "after --, a name starting with - is a directory" grep -qx in-dash "$tmp/out"
 check "-- is no directory: one directory, no heading" test "$(grep -c ':$' "$tmp/out")" -eq 0
+(cd "$tmp" && "$@" -0 -- -d) >"$tmp/out"
+check "-- after another option ends the options" \
+    test "$(tr '\000' '\n' <"$tmp/out" | grep -cx -e in-dash -e '-d:')" -eq 1
 (cd "$tmp" && "$@" -) >"$tmp/out"
 check "- alone is a directory" grep -qx in-lone-dash "$tmp/out"
 (cd "$tmp" && "$@" a -d) >"$tmp/out"
@@ -153,12 +162,18 @@ esc=$(printf '\033')
 check "an unknown option into a file: its byte as it is" grep -qx "veldran-ls: invalid option -- '$esc'" "$tmp/err"
 "$@" -q "-${esc}]2;PWNED" 2>"$tmp/err"
 check "an unknown option with -q: escaped" grep -qx "veldran-ls: invalid option -- '?'" "$tmp/err"
+"$@" --foo "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+check "an unknown long option: exit 2, nothing listed" test $? -eq 2 -a ! -s "$tmp/out"
+check "an unknown long option is named whole" \
+    test "$(cat "$tmp/err")" = "veldran-ls: unrecognized option '--foo'${nl}Try 'veldran-ls --help'."
 "$@" --help >"$tmp/out"
 check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
 "$@" --version >"$tmp/out"
 check "--version names the tool and its version" grep -q '^veldran-ls [0-9]' "$tmp/out"
 
-if [ -w /dev/full ]; then
+if [ ! -w /dev/full ]; then
+    echo "skipped: the write-error checks (no /dev/full)"
+else
     # More escaped output than the tool buffers, each name a number and 96
     # bytes of one kind, so that the write that fails falls inside a name of
     # that kind: invalid bytes, control bytes, printable ones.
@@ -166,7 +181,7 @@ if [ -w /dev/full ]; then
         mkdir "$tmp/full"
         tail=$(printf "%096d" 0 | tr 0 "$(printf "$kind")")
         (cd "$tmp/full" && seq -f '%04g' 1 700 | sed "s/\$/$tail/" | xargs touch)
-        LC_ALL=C.UTF-8 "$@" -q "$tmp/full" >/dev/full 2>"$tmp/err"
+        LC_ALL=${utf8:-C} "$@" -q "$tmp/full" >/dev/full 2>"$tmp/err"
         check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
         check "escaped names of $kind onto a full device: the write's own error, once" \
             test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
@@ -179,17 +194,48 @@ if [ -w /dev/full ]; then
         check "a write error with $args is reported with the write's own error" \
             grep -qx 'veldran-ls: write error: No space left on device' "$tmp/err"
     done
+    # A write that fails on a single byte, the heading's ':' or the end of a
+    # line or record, is reported with that write's error too.  The output
+    # buffer (64 KiB) fills just before it: the blocks of an empty directory
+    # have sizes fixed by its path, and slashes added to the first path place
+    # the byte after 64 KiB in a later block where it is wanted.
+    mkdir "$tmp/e"
+    p=${#tmp}; p=$((p + 2)) # "$tmp/e"
+    for byte in : nl nul; do
+        opt=; [ $byte = nul ] && opt=-0
+        at=$((p + 2)); [ $byte = : ] && at=$((p + 1))
+        first=$tmp/e
+        # the first block has ${#first}+7 bytes, each later one p+8
+        until [ $(((65536 - ${#first} - 7 - at) % (p + 8))) -eq 0 ]; do first=$first/; done
+        args="$first $(yes "$tmp/e" | head -n $(((65536 - ${#first} - 7 - at) / (p + 8) + 2)))"
+        # shellcheck disable=SC2086 # one word per directory
+        "$@" $opt $args | od -An -c -j 65536 -N 1 | tr -d ' ' >"$tmp/out"
+        want=$byte; [ $byte = nl ] && want='\n'; [ $byte = nul ] && want='\0'
+        check "the byte after 64 KiB is $byte" test "$(cat "$tmp/out")" = "$want"
+        # shellcheck disable=SC2086
+        "$@" $opt $args >/dev/full 2>"$tmp/err"
+        check "a write that fails on $byte: exit 1" test $? -eq 1
+        check "a write that fails on $byte: the write's own error, once" \
+            test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
+    done
 fi
 
 # On a terminal each byte that is not part of a printable character is '?':
 # no name reaches the terminal as control bytes.  Into a pipe, names are raw.
-if [ "$pty_run" = - ]; then
-    echo "skipped: the terminal checks"
+if [ "$pty_run" = - ] || [ "$printable" = - ]; then
+    echo "skipped: the terminal checks (no pseudo-terminal helper)"
+elif [ -z "$utf8" ]; then
+    echo "skipped: the terminal checks (no UTF-8 locale in locale -a)"
 else
     bel=$(printf '\007') cr=$(printf '\r')
     mkdir "$tmp/t"
-    # name, then what a UTF-8 terminal shows, then what a C-locale one shows
+    # name, then what a UTF-8 terminal shows, then what a C-locale one shows.
+    # "=" is what the C library's iswprint lets through, which the tool
+    # follows: zero-width and combining characters are printable on some
+    # systems and not on others.  Controls, C1 bytes, invalid bytes and the
+    # bidirectional controls are '?' everywhere; a space passes everywhere.
     cat >"$tmp/cases" <<EOF
+plain space|plain space|plain space
 title$esc]0;TITLE$bel$esc[2J|title?]0;TITLE??[2J|title?]0;TITLE??[2J
 cr${cr}over|cr?over|cr?over
 del$(printf '\177')x|del?x|del?x
@@ -197,21 +243,27 @@ c1-utf8$(printf '\302\233')x|c1-utf8??x|c1-utf8??x
 c1-byte$(printf '\233')x|c1-byte?x|c1-byte?x
 bad$(printf '\377\376')|bad??|bad??
 cut$(printf '\303')|cut?|cut?
-caf$(printf '\303\251')|caf$(printf '\303\251')|caf??
-$(printf '\346\227\245\346\234\254')|$(printf '\346\227\245\346\234\254')|??????
+caf$(printf '\303\251')|=|caf??
+$(printf '\346\227\245\346\234\254')|=|??????
 report$(printf '\342\200\256')fdp.exe|report???fdp.exe|report???fdp.exe
 isolate$(printf '\342\201\246')x$(printf '\342\201\251')|isolate???x???|isolate???x???
 marks$(printf '\342\200\216\342\200\217\330\234')|marks????????|marks????????
 embed$(printf '\342\200\252\342\200\254')|embed??????|embed??????
-joined$(printf '\342\200\215\342\200\214\357\270\217')|joined$(printf '\342\200\215\342\200\214\357\270\217')|joined?????????
-zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero$(printf '\342\200\213\342\201\240\357\273\277')width|zero?????????width
-$(printf '\314\201')lone|$(printf '\314\201')lone|??lone
-narrow$(printf '\342\200\257')space|narrow$(printf '\342\200\257')space|narrow???space
+joined$(printf '\342\200\215\342\200\214\357\270\217')|=|joined?????????
+zero$(printf '\342\200\213\342\201\240\357\273\277')width|=|zero?????????width
+$(printf '\314\201')lone|=|??lone
+narrow$(printf '\342\200\257')space|=|narrow???space
 EOF
     while IFS='|' read -r name _; do touch "$tmp/t/$name"; done <"$tmp/cases"
-    for locale in C.UTF-8 C; do
-        field=2; [ $locale = C ] && field=3
-        { printf '.\n..\n'; cut -d'|' -f$field "$tmp/cases"; } | sort >"$tmp/want"
+    for locale in "$utf8" C; do
+        {
+            printf '.\n..\n'
+            while IFS='|' read -r name shown plain; do
+                [ "$shown" = = ] && shown=$(LC_ALL=$utf8 "$printable" "$name")
+                if [ "$locale" = C ]; then printf '%s\n' "$plain"; else printf '%s\n' "$shown"; fi
+            done <"$tmp/cases"
+        } | sort >"$tmp/want"
+        [ "$locale" = C ] || cp "$tmp/want" "$tmp/want.utf8"
         LC_ALL=$locale "$pty_run" "$@" "$tmp/t" >"$tmp/out"
         check "$locale terminal: exit 0" test $? -eq 0
         sort "$tmp/out" >"$tmp/got"
@@ -221,17 +273,18 @@ EOF
         LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
         check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
     done
-    check "UTF-8 terminal: only printable ASCII, newlines and the 31 bytes of caf\\303\\251, two CJK letters, ZWJ, ZWNJ, VS16, three zero-width characters, a lone combining mark and a narrow space" \
-        test "$(LC_ALL=C.UTF-8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" -eq 31
+    check "UTF-8 terminal: beyond printable ASCII and newlines, only the bytes of characters iswprint lets through" \
+        test "$(LC_ALL=$utf8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" \
+        -eq "$(LC_ALL=C tr -d '\n -~' <"$tmp/want.utf8" | wc -c)"
     "$@" "$tmp/t" | sort >"$tmp/want"
-    LC_ALL=C.UTF-8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
+    LC_ALL=$utf8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
-    LC_ALL=C.UTF-8 "$@" -qw "$tmp/t" | sort >"$tmp/got"
+    LC_ALL=$utf8 "$@" -qw "$tmp/t" | sort >"$tmp/got"
     check "-qw into a pipe, the last counting: byte for byte" cmp -s "$tmp/got" "$tmp/want"
     ls -a "$tmp/t" | sort >"$tmp/plain"
     check "into a pipe: byte for byte what the reader gave" cmp -s "$tmp/want" "$tmp/plain"
 
-    LC_ALL=C.UTF-8 "$pty_run" "$@" -w0 "$tmp/b" >"$tmp/out"
+    LC_ALL=$utf8 "$pty_run" "$@" -w0 "$tmp/b" >"$tmp/out"
     check "-w0 on a terminal: each of 4 names ends with NUL" test "$(tr -cd '\000' <"$tmp/out" | wc -c)" -eq 4
     check "-w0 on a terminal: the newline in a name is raw" \
         test "$(tr '\000' '\n' <"$tmp/out" | grep -cx 'line')" -eq 1
@@ -239,13 +292,13 @@ EOF
     # Each stream decides for itself: names by standard output, messages by
     # standard error; -w is about names only, -q about both.
     mkdir "$tmp/t/e${esc}c"
-    LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" 2>"$0"' "$tmp/err" "$@" "$tmp/a" "$tmp/t/e${esc}c" \
+    LC_ALL=$utf8 "$pty_run" sh -c 'exec "$@" 2>"$0"' "$tmp/err" "$@" "$tmp/a" "$tmp/t/e${esc}c" \
         "$tmp/no${esc}pe" >"$tmp/out"
     check "a heading on a terminal is escaped too" grep -qx "$tmp/t/e?c:" "$tmp/out"
     check "names on a terminal, messages into a file: the message byte for byte" \
         grep -qx "veldran-ls: $tmp/no${esc}pe: No such file or directory" "$tmp/err"
     for opt in '' -w; do
-        LC_ALL=C.UTF-8 "$pty_run" sh -c 'exec "$@" >"$0"' "$tmp/names" "$@" $opt "$tmp/t" \
+        LC_ALL=$utf8 "$pty_run" sh -c 'exec "$@" >"$0"' "$tmp/names" "$@" $opt "$tmp/t" \
             "$tmp/no${esc}pe" >"$tmp/out"
         check "names into a file${opt:+ with $opt}: byte for byte" grep -qx "cr${cr}over" "$tmp/names"
         check "messages on a terminal${opt:+ with $opt}: the path escaped" \
@@ -254,7 +307,7 @@ EOF
     "$@" -q "$tmp/no${esc}pe" 2>"$tmp/err"
     check "a message into a file with -q: escaped" \
         grep -qx "veldran-ls: $tmp/no?pe: No such file or directory" "$tmp/err"
-    LC_ALL=C.UTF-8 "$pty_run" "$@" "-${esc}]2;PWNED$(printf '\007')" >"$tmp/out"
+    LC_ALL=$utf8 "$pty_run" "$@" "-${esc}]2;PWNED$(printf '\007')" >"$tmp/out"
     check "an unknown option on a terminal: exit 2" test $? -eq 2
     check "an unknown option on a terminal: its byte escaped" \
         grep -qx "veldran-ls: invalid option -- '?'" "$tmp/out"
