@@ -58,12 +58,13 @@ echo "package: no maintainer scripts; Multi-Arch: same; DEP-5 copyright files"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${debs[@]}" >/dev/null
 echo "package: installed ${names[*]}"
 
-# The symbols file, with the version that brought each symbol.
-symbols=$(dpkg-query --control-path libveldran-dir1 symbols)
-for sym in VELDRAN_DIR_read VELDRAN_DIR_end; do
-    grep -qx " $sym@Base 1.0.0" "$symbols" || { echo "package: $sym missing from $symbols"; exit 1; }
-done
-echo "package: $symbols names both symbols"
+# What is built against the library depends on one whose contract it relies
+# on: VELDRAN_DIR_read's last changed in 1.4.0 (a name that starts with NUL).
+depends=$(dpkg-deb -f "$(printf '%s\n' "${debs[@]}" | grep '/veldran-ls_')" Depends)
+case ", $depends," in
+*", libveldran-dir1 (>= 1.4.0),"*) echo "package: veldran-ls depends on $depends" ;;
+*) echo "package: veldran-ls depends on '$depends', not on libveldran-dir1 (>= 1.4.0)"; exit 1 ;;
+esac
 grep -qx 'activate-noawait ldconfig' "$(dpkg-query --control-path libveldran-dir1 triggers)" ||
     { echo "package: libveldran-dir1 has no ldconfig trigger"; exit 1; }
 for p in libveldran-dir1 libveldran-dir-dev; do
@@ -80,7 +81,7 @@ done
 cat >"$work/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(readme_examples LANGUAGES C CXX)
-find_package(veldran_dir 1.3 REQUIRED)
+find_package(veldran_dir 1.4 REQUIRED)
 file(GLOB examples ${CMAKE_SOURCE_DIR}/example_*.c ${CMAKE_SOURCE_DIR}/example_*.cpp)
 foreach(src IN LISTS examples)
   get_filename_component(name ${src} NAME_WE)

@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 test -f "$prefix/include/veldran/dir.h" || { echo "uninstall: the install wrote no header"; exit 1; }
 recipe=$(sh "$(dirname "$0")/extract.sh" "$readme" sh 'To uninstall')
 [ -n "$recipe" ] || { echo "uninstall: no recipe found in $readme"; exit 1; }
-printf '%s\n' "$recipe" | sed "s|build/release/install_manifest.txt|$build/install_manifest.txt|g" | sh
+# ldconfig is the system's business, not this prefix's: the test leaves it out.
+printf '%s\n' "$recipe" | sed "s|build/release/install_manifest.txt|$build/install_manifest.txt|g; s|^ldconfig\$|:|" | sh
 (cd "$prefix" && find . | sort) >"$prefix.after"
 if ! cmp -s "$prefix.before" "$prefix.after"; then
     echo "uninstall: the prefix differs from before the install (< before, > after):"

@@ -41,7 +41,9 @@ typedef struct VELDRAN_DIR_cursor VELDRAN_DIR_cursor;
  *                 stays open and the next call goes on with the next entry.
  *                 With `*handle` NULL: opendir refused the path as too long.
  *   EIO           also for readdir's own ENAMETOOLONG, which may come back
- *                 on every call and so must not pass for a skipped entry.
+ *                 on every call and so must not pass for a skipped entry,
+ *                 and for an entry whose name starts with a NUL byte: no
+ *                 name handed back is empty.
  *   other         from opendir (then `*handle` is NULL again) or readdir
  *                 (then the listing stays open, but the next call is not
  *                 promised to move on: a reader that fails for good fails

@@ -1,0 +1,43 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# A build directory configured first for /usr and then for a prefix of the
+# user's own, as the README's recipes reuse one, installs a tree that works
+# there and still works once the whole prefix is moved: the tool through its
+# rpath, a consumer through the moved .pc file, the headers and the licence
+# where the install put them.  A runtime-only install carries no development
+# link.
+#   relocate.sh SOURCE_DIR WORK_DIR CC [CMAKE OPTIONS...]
+set -eu
+src=$1 work=$2 cc=$3
+shift 3
+command -v pkg-config >/dev/null || { echo "relocate: no pkg-config (Debian: pkg-config); skipped"; exit 77; }
+fail() { echo "relocate: $*"; exit 1; }
+rm -rf "$work"
+mkdir -p "$work"
+b=$work/build
+cmake -S "$src" -B "$b" "$@" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake -S "$src" -B "$b" -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_INSTALL_INCLUDEDIR=include/veldran-1 >/dev/null
+cmake --build "$b" >/dev/null
+cmake --install "$b" >/dev/null
+mv "$work/prefix" "$work/moved"
+m=$work/moved
+
+[ -f "$m/share/doc/veldran_dir/LICENSE" ] || fail "no licence in the install"
+[ -f "$m/include/veldran-1/veldran/dir.h" ] || fail "no header under the include directory asked for"
+env -u LD_LIBRARY_PATH "$m/bin/veldran-ls" "$src" >"$work/listed" || fail "the moved tool does not run"
+grep -qx CMakeLists.txt "$work/listed" || fail "the moved tool did not list $src"
+
+pc=$(find "$m" -name veldran-dir.pc)
+[ -n "$pc" ] || fail "no .pc file in the install"
+PKG_CONFIG_PATH=$(dirname "$pc")
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046 # one word per flag
+"$cc" -Wall -Wextra -Werror -o "$work/consumer" "$src/tests/consumer/main.c" \
+    $(pkg-config --cflags --libs veldran-dir) -Wl,-rpath,"$(pkg-config --variable=libdir veldran-dir)"
+env -u LD_LIBRARY_PATH "$work/consumer" "$src" >/dev/null || fail "the consumer built through the moved .pc does not run"
+
+cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
+[ -n "$(find "$work/runtime" -name libveldran_dir.so.1)" ] || fail "a runtime install has no library"
+[ -z "$(find "$work/runtime" -name libveldran_dir.so)" ] || fail "a runtime install carries the development link"
+rm -rf "$work"
+echo "relocate: configured for /usr, then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
