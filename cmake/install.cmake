@@ -23,7 +23,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/veldran_dirConfig.cmake
 # Relative to the .pc file, so that an install moved or made with --prefix
 # still works; a distribution's names its prefix outright, so that pkg-config
 # recognises the system directories and leaves them out.
-if(VELDRAN_DIR_DISTRO_LAYOUT)
+if(veldran_dir_distro_layout)
   set(VELDRAN_DIR_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 else()
   file(RELATIVE_PATH veldran_dir_pc_up "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
@@ -63,6 +63,6 @@ if(TARGET veldran-ls) # the tool and its page together
 endif()
 
 # A distribution's packages carry the licence in their own doc directories.
-if(NOT VELDRAN_DIR_DISTRO_LAYOUT)
+if(NOT veldran_dir_distro_layout)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)
 endif()
