@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -173,7 +175,13 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
         }
     };
     each([](const std::string &p, auto &...ec) { return veldran::listing(p, ec...); });
-    each([](const std::string &p, auto &...ec) { return veldran::listing(std::string_view(p), ec...); });
+    // A view that ends where its buffer does, with no NUL after it: a read
+    // past the view is a heap overflow under AddressSanitizer.
+    each([](const std::string &p, auto &...ec) {
+        std::unique_ptr<char[]> bytes(new char[p.size()]);
+        std::memcpy(bytes.get(), p.data(), p.size());
+        return veldran::listing(std::string_view(bytes.get(), p.size()), ec...);
+    });
     each([](const std::string &p, auto &...ec) { return veldran::listing(std::filesystem::path(p), ec...); });
 }
 
