@@ -7,6 +7,7 @@
 # where the install put them.  A runtime-only install carries no development
 # link.
 #   relocate.sh SOURCE_DIR WORK_DIR CC [CMAKE OPTIONS...]
+# (CFLAGS and LDFLAGS: the build's own, if any)
 set -eu
 src=$1 work=$2 cc=$3
 shift 3
@@ -31,9 +32,9 @@ pc=$(find "$m" -name veldran-dir.pc)
 [ -n "$pc" ] || fail "no .pc file in the install"
 PKG_CONFIG_PATH=$(dirname "$pc")
 export PKG_CONFIG_PATH
-# shellcheck disable=SC2046 # one word per flag
-"$cc" -Wall -Wextra -Werror -o "$work/consumer" "$src/tests/consumer/main.c" \
-    $(pkg-config --cflags --libs veldran-dir) -Wl,-rpath,"$(pkg-config --variable=libdir veldran-dir)"
+# shellcheck disable=SC2046,SC2086 # one word per flag
+"$cc" ${CFLAGS:-} -Wall -Wextra -Werror -o "$work/consumer" "$src/tests/consumer/main.c" \
+    $(pkg-config --cflags --libs veldran-dir) -Wl,-rpath,"$(pkg-config --variable=libdir veldran-dir)" ${LDFLAGS:-}
 env -u LD_LIBRARY_PATH "$work/consumer" "$src" >/dev/null || fail "the consumer built through the moved .pc does not run"
 
 cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
