@@ -39,7 +39,8 @@ done
 run dir_fuzz_replay "$@" "$build/fuzz/dir_fuzz_replay" "$top/fuzz/corpus"
 
 faults=$build/tests/libfaults_preloaded.so
-run veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$@" "$build/tools/veldran-ls"
+run veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$build/tests/printable" "$@" \
+    "$build/tools/veldran-ls"
 # Each example with what it does at an over-long entry, as the build lists them.
 while read -r long t; do
     run "${t##*/}" sh "$top/tests/example.sh" "$faults" "$long" "$@" "$t"

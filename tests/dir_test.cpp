@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,24 @@ Listing read_all(VELDRAN_DIR_cursor **h, const std::string &path)
     return out;
 }
 
-TEST(Listing, YieldsEveryEntryOfThePlainReaderThenEndsWithErrnoZero)
+// Each directory read to its end, then once more, then ended.
+struct Contents {
+    const char *what;
+    bool hostile; // the hostile names and a subdirectory, or nothing
+};
+
+void PrintTo(const Contents &c, std::ostream *os) { *os << c.what; }
+
+class Listed : public ::testing::TestWithParam<Contents> {};
+
+TEST_P(Listed, YieldsEveryEntryOfThePlainReaderThenEndsWithErrnoZero)
 {
     TempDir d;
-    for (const std::string &n : hostile_names())
-        d.file(n);
-    d.dir("sub");
+    if (GetParam().hostile) {
+        for (const std::string &n : hostile_names())
+            d.file(n);
+        d.dir("sub");
+    }
 
     VELDRAN_DIR_cursor *h = nullptr;
     Listing l = read_all(&h, d.path());
@@ -82,16 +95,9 @@ TEST(Listing, YieldsEveryEntryOfThePlainReaderThenEndsWithErrnoZero)
     EXPECT_EQ(h, before) << "end does not write the handle";
 }
 
-TEST(Listing, EmptyDirectoryYieldsOnlyItsOwnEntries)
-{
-    TempDir d;
-    VELDRAN_DIR_cursor *h = nullptr;
-    Listing l = read_all(&h, d.path());
-    EXPECT_EQ(l.final_errno, 0);
-    EXPECT_EQ(l.names, support::plain_listing(d.path()));
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Directories, Listed,
+                         ::testing::Values(Contents{"hostile_names", true}, Contents{"empty", false}),
+                         [](const ::testing::TestParamInfo<Contents> &i) { return std::string(i.param.what); });
 
 TEST(Listing, TheTextAtTheOneAddressChangesWithEachRead)
 {

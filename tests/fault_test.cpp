@@ -146,49 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Results, CloseFails,
                                     std::to_string(i.param.err);
                          });
 
-// Names longer than the file systems here allow, through the injected reader.
-struct LongName {
-    size_t length;
-    bool yielded;
-};
-
-void PrintTo(const LongName &l, std::ostream *os) { *os << l.length << " bytes"; }
-
-class LongNames : public Injected, public ::testing::WithParamInterface<LongName> {};
-
-TEST_P(LongNames, AreYieldedWholeOrRefusedNeverCut)
-{
-    std::string name(GetParam().length, 'L');
-    inject::reads.push_back({name, 0});
-    inject::reads.push_back({"ab", 0});
-
-    VELDRAN_DIR_cursor *h = nullptr;
-    const char *got = VELDRAN_DIR_read(&h, d.path().c_str());
-    ASSERT_NE(h, nullptr);
-    if (GetParam().yielded) {
-        ASSERT_NE(got, nullptr);
-        EXPECT_EQ(std::string(got), name);
-    } else {
-        EXPECT_EQ(got, nullptr);
-        EXPECT_EQ(errno, ENAMETOOLONG);
-    }
-
-    // The next entry follows, and nothing of the longer one is left behind it.
-    const char *next = VELDRAN_DIR_read(&h, d.path().c_str());
-    ASSERT_NE(next, nullptr);
-    EXPECT_STREQ(next, "ab");
-    EXPECT_EQ(std::count(next, next + VELDRAN_DIR_NAME_MAX + 1, '\0'), VELDRAN_DIR_NAME_MAX - 1);
-    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
-                         ::testing::Values(LongName{255, true}, LongName{1023, true},
-                                           LongName{1024, true}, LongName{1025, false},
-                                           LongName{3000, false}),
-                         [](const ::testing::TestParamInfo<LongName> &i) {
-                             return std::to_string(i.param.length);
-                         });
-
 // The buffer after each read, against what writing it in full would give:
 // the name, then zeros through the terminator at VELDRAN_DIR_NAME_MAX.  The
 // cursor comes from poisoned memory, so the first read is held to it too.
@@ -248,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"longest_then_one_byte", {std::string(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
         Sequence{"refused_then_short", {"p", std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
         Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+        // Lengths about the limit, and beyond what file systems here allow.
+        Sequence{"255_then_short", {std::string(255, 'L'), "ab"}},
+        Sequence{"1023_then_short", {std::string(1023, 'L'), "ab"}},
+        Sequence{"1024_then_short", {std::string(1024, 'L'), "ab"}},
+        Sequence{"1025_then_short", {std::string(1025, 'L'), "ab"}},
+        Sequence{"3000_then_short", {std::string(3000, 'L'), "ab"}},
         Sequence{"nul_first_then_short", {"pq", std::string("\0z", 2), "ab"}},
         Sequence{"empty_first", {"", "ab"}},
         Sequence{"nul_inside_ends_the_name", {"longer", std::string("b\0c", 3), "xy"}}),
@@ -275,27 +238,90 @@ INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFailsDespiteFree,
 // The C++ interface passes the same injected faults on as std::system_error.
 namespace {
 
-TEST_F(Injected, CppReadFailureThrowsOrSetsTheErrorCode)
+// A failed read or close, injected, in each form.  The throwing one throws
+// a std::system_error whose message names what failed and the whole path,
+// whichever form opened the listing; the std::error_code one sets the same
+// code.  Both keep the generic category, so that they compare equal to the
+// error_code a caller makes from errno.  After a failed read the listing goes
+// on; after a failed close it is ended, and the destructor swallows one.
+struct Failure {
+    const char *what;
+    bool close; // or a read
+    int err;
+};
+
+void PrintTo(const Failure &f, std::ostream *os) { *os << f.what; }
+
+class CppFails : public Injected, public ::testing::WithParamInterface<Failure> {
+protected:
+    void arm()
+    {
+        if (GetParam().close)
+            arm_close(-1, GetParam().err);
+        else
+            inject::reads.push_back({"", GetParam().err});
+    }
+    std::error_code code() const { return {GetParam().err, std::generic_category()}; }
+};
+
+TEST_P(CppFails, ThrowsOrSetsTheGenericCodeAndNamesThePath)
 {
-    veldran::listing l(d.path());
-    ASSERT_TRUE(l.next());
+    const bool close = GetParam().close;
+    int fds = support::open_fds();
+    for (bool quiet_open : {false, true}) {
+        SCOPED_TRACE(quiet_open ? "opened with an error_code" : "opened throwing");
+        std::error_code ec;
+        veldran::listing l = quiet_open ? veldran::listing(d.path(), ec) : veldran::listing(d.path());
+        ASSERT_FALSE(ec);
+        ASSERT_TRUE(l.next()) << "the name the opening read took";
+        arm();
+        EXPECT_TRUE(support::throws_listing_error([&] { close ? l.close() : (void)l.next(); }, code(),
+                                                  close ? "closing" : "reading", d.path()));
+        if (close) {
+            EXPECT_NO_THROW(l.close()) << "already ended";
+            EXPECT_EQ(l.next(), std::nullopt);
+        } else {
+            EXPECT_TRUE(l.next()) << "the listing goes on after a failed read";
+        }
+    }
 
-    inject::reads.push_back({"", EIO});
-    EXPECT_TRUE(support::throws_listing_error([&] { l.next(); }, std::error_code(EIO, std::generic_category()),
-                                              "reading", d.path()));
+    {
+        veldran::listing m(d.path());
+        ASSERT_TRUE(m.next());
+        arm();
+        std::error_code ec;
+        if (close)
+            m.close(ec);
+        else
+            EXPECT_EQ(m.next(ec), std::nullopt);
+        EXPECT_EQ(ec, code());
+        if (!close) {
+            EXPECT_TRUE(m.next(ec)) << "the listing goes on after a failed read";
+            EXPECT_FALSE(ec);
+        }
+    }
+    {
+        veldran::listing swallowed(d.path());
+        if (close)
+            arm();
+    }
+    EXPECT_FALSE(inject::close_armed);
+    EXPECT_EQ(support::open_fds(), fds);
+}
 
-    inject::reads.push_back({"", EIO});
-    std::error_code ec;
-    EXPECT_EQ(l.next(ec), std::nullopt);
-    EXPECT_EQ(ec, std::errc::io_error);
-    EXPECT_TRUE(l.next(ec)) << "the listing goes on after a failed read";
-    EXPECT_FALSE(ec);
+INSTANTIATE_TEST_SUITE_P(Calls, CppFails,
+                         ::testing::Values(Failure{"read_eio", false, EIO}, Failure{"close_eio", true, EIO},
+                                           Failure{"close_ebadf", true, EBADF}),
+                         [](const ::testing::TestParamInfo<Failure> &i) { return std::string(i.param.what); });
 
+// A range-for stops at the exception; an increment that throws, prefix or
+// postfix, leaves the current name as it was.
+TEST_F(Injected, CppIteratorIncrementThrowsAndKeepsTheName)
+{
     veldran::listing m(d.path());
     inject::reads.push_back({"", EIO});
     EXPECT_THROW(for (std::string_view n : m) (void)n, std::system_error);
 
-    // An increment that throws, prefix or postfix, leaves the current name.
     veldran::listing p(d.path());
     veldran::listing::iterator it = p.begin();
     const std::string was = *it;
@@ -388,26 +414,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::errc::filename_too_long}),
     [](const ::testing::TestParamInfo<FirstRead> &i) { return std::string(i.param.what); });
 
-// Errors keep the generic category, so that they compare equal to the
-// error_code a caller makes from errno, and every message names the path,
-// whichever form opened the listing.
-TEST_F(Injected, CppErrorsAreGenericAndNameThePath)
-{
-    std::error_code ec;
-    veldran::listing l(d.path(), ec);
-    ASSERT_FALSE(ec);
-    ASSERT_TRUE(l.next(ec)) << "the name the opening read took";
-    inject::reads.push_back({"", EIO});
-    EXPECT_EQ(l.next(ec), std::nullopt);
-    EXPECT_EQ(ec, std::error_code(EIO, std::generic_category()));
-    inject::reads.push_back({"", EIO});
-    EXPECT_TRUE(support::throws_listing_error([&] { l.next(); }, std::error_code(EIO, std::generic_category()),
-                                              "reading", d.path()));
-    arm_close(-1, EIO);
-    EXPECT_TRUE(support::throws_listing_error([&] { l.close(); }, std::error_code(EIO, std::generic_category()),
-                                              "closing", d.path()));
-}
-
 // A listing that cannot keep a copy of its path reports ENOMEM and opens
 // nothing, in both forms.
 TEST_F(Injected, CppNoMemoryForThePathOpensNothing)
@@ -457,31 +463,6 @@ TEST_F(Injected, CppMovesHandOnThePendingFirstError)
     veldran::listing e(d.path());
     e = std::move(c);
     check(e, "move assignment");
-}
-
-TEST_F(Injected, CppCloseFailureThrowsOrSetsTheErrorCode)
-{
-    int fds = support::open_fds();
-    {
-        veldran::listing l(d.path());
-        arm_close(-1, EIO);
-        EXPECT_THROW(l.close(), std::system_error);
-        EXPECT_NO_THROW(l.close()) << "already ended";
-    }
-    {
-        veldran::listing l(d.path());
-        arm_close(-1, EBADF);
-        std::error_code ec;
-        l.close(ec);
-        EXPECT_EQ(ec, std::errc::bad_file_descriptor);
-    }
-    {
-        // The destructor swallows a failed close.
-        veldran::listing l(d.path());
-        arm_close(-1, EIO);
-    }
-    EXPECT_FALSE(inject::close_armed);
-    EXPECT_EQ(support::open_fds(), fds);
 }
 
 } // namespace

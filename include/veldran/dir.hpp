@@ -21,17 +21,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
-
-#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
-#define VELDRAN_DIR_HPP_THROWS 1
-#else
-#define VELDRAN_DIR_HPP_THROWS 0
-#endif
 
 namespace veldran {
 
@@ -48,24 +44,6 @@ namespace veldran {
 // for good, so a loop that does not stop there may never end.
 class listing {
 public:
-    class iterator;
-
-#if VELDRAN_DIR_HPP_THROWS
-    // Open `path`; throw std::system_error (generic category, the failed
-    // call's errno) whose message names the path.  A path that holds a NUL
-    // byte cannot reach the system whole and is refused with EINVAL.
-    explicit listing(const char *path) { open_or_throw(path, path != nullptr ? std::strlen(path) : 0); }
-    explicit listing(const std::string &path) { open_or_throw(path.data(), path.size()); }
-    explicit listing(std::string_view path) { open_or_throw(view_data(path), path.size()); }
-    explicit listing(const std::filesystem::path &path) : listing(std::string_view(path.native())) {}
-#else
-    // Without exceptions: open with the std::error_code forms below.
-    explicit listing(const char *path) = delete;
-    explicit listing(const std::string &path) = delete;
-    explicit listing(std::string_view path) = delete;
-    explicit listing(const std::filesystem::path &path) = delete;
-#endif
-
     // Open `path`; on failure set `ec` and yield nothing.
     listing(const char *path, std::error_code &ec) noexcept
     {
@@ -96,21 +74,6 @@ public:
             VELDRAN_DIR_end(&cursor_);
     }
 
-#if VELDRAN_DIR_HPP_THROWS
-    // The next name, or std::nullopt at the end; throws std::system_error
-    // when reading fails.
-    std::optional<std::string_view> next()
-    {
-        std::error_code ec;
-        std::optional<std::string_view> name = next(ec);
-        if (ec)
-            throw std::system_error(ec, what("reading"));
-        return name;
-    }
-#else
-    std::optional<std::string_view> next() = delete; // without exceptions: next(ec)
-#endif
-
     // The next name, or std::nullopt at the end or, with `ec` set, on failure.
     std::optional<std::string_view> next(std::error_code &ec) noexcept
     {
@@ -133,19 +96,6 @@ public:
         return std::nullopt;
     }
 
-#if VELDRAN_DIR_HPP_THROWS
-    // Ends the listing now; throws std::system_error when the close failed.
-    void close()
-    {
-        std::error_code ec;
-        close(ec);
-        if (ec)
-            throw std::system_error(ec, what("closing"));
-    }
-#else
-    void close() = delete; // without exceptions: close(ec)
-#endif
-
     // Ends the listing now; sets `ec` when the close failed.
     void close(std::error_code &ec) noexcept
     {
@@ -158,24 +108,120 @@ public:
         done_ = true;
     }
 
-#if VELDRAN_DIR_HPP_THROWS
-    iterator begin();
-    iterator end() noexcept;
-#else
-    iterator begin() = delete; // without exceptions: a loop over next(ec)
-    iterator end() noexcept = delete;
-#endif
+    // Everything that throws, or without exceptions is deleted, is here.
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+    // Open `path`; throw std::system_error (generic category, the failed
+    // call's errno) whose message names the path.  A path that holds a NUL
+    // byte cannot reach the system whole and is refused with EINVAL.
+    explicit listing(const char *path) { open_or_throw(path, path != nullptr ? std::strlen(path) : 0); }
+    explicit listing(const std::string &path) { open_or_throw(path.data(), path.size()); }
+    explicit listing(std::string_view path) { open_or_throw(view_data(path), path.size()); }
+    explicit listing(const std::filesystem::path &path) : listing(std::string_view(path.native())) {}
+
+    // The next name, or std::nullopt at the end; throws std::system_error
+    // when reading fails.
+    std::optional<std::string_view> next()
+    {
+        std::error_code ec;
+        std::optional<std::string_view> name = next(ec);
+        if (ec)
+            throw std::system_error(ec, message("reading"));
+        return name;
+    }
+
+    // Ends the listing now; throws std::system_error when the close failed.
+    void close()
+    {
+        std::error_code ec;
+        close(ec);
+        if (ec)
+            throw std::system_error(ec, message("closing"));
+    }
+
+    // An input iterator over the names of a listing; incrementing it may
+    // throw std::system_error, leaving the current name as it was.  `*it`
+    // refers to the listing's current name, valid until the listing's next
+    // read; the value type is std::string, so that what an algorithm keeps
+    // (std::ranges::max, `auto x = *it`) owns its name.
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string *;
+        using reference = const std::string &;
+
+        iterator() noexcept = default;
+
+        reference operator*() const noexcept { return owner_->current_; }
+        pointer operator->() const noexcept { return &owner_->current_; }
+
+        iterator &operator++()
+        {
+            if (std::optional<std::string_view> name = owner_->next())
+                owner_->current_.assign(*name);
+            else
+                owner_ = nullptr;
+            return *this;
+        }
+
+        // What `*it++` yields: the name that was current, which the increment
+        // replaces, so that the C++17 input-iterator requirements hold.
+        class postfix {
+        public:
+            const std::string &operator*() const noexcept { return name_; }
+
+        private:
+            friend class iterator;
+            explicit postfix(const std::string &name) : name_(name) {}
+            std::string name_;
+        };
+        postfix operator++(int)
+        {
+            postfix old(owner_->current_);
+            ++*this;
+            return old;
+        }
+
+        friend bool operator==(const iterator &a, const iterator &b) noexcept
+        {
+            return a.owner_ == b.owner_;
+        }
+        friend bool operator!=(const iterator &a, const iterator &b) noexcept { return !(a == b); }
+
+    private:
+        friend class listing;
+        explicit iterator(listing *owner) : owner_(owner) { ++*this; }
+
+        listing *owner_ = nullptr;
+    };
+
+    iterator begin() { return iterator(this); }
+    iterator end() noexcept { return iterator(); }
 
 private:
-#if VELDRAN_DIR_HPP_THROWS
     void open_or_throw(const char *path, std::size_t len)
     {
         std::error_code ec;
         if (!open(path, len, ec))
-            throw std::system_error(ec, what("opening"));
+            throw std::system_error(ec, message("opening"));
     }
+
+public:
+#else
+    // Without exceptions: the std::error_code forms above.
+    explicit listing(const char *path) = delete;
+    explicit listing(const std::string &path) = delete;
+    explicit listing(std::string_view path) = delete;
+    explicit listing(const std::filesystem::path &path) = delete;
+    std::optional<std::string_view> next() = delete;
+    void close() = delete;
+    class iterator;
+    iterator begin() = delete; // a loop over next(ec) instead
+    iterator end() noexcept = delete;
 #endif
 
+private:
     // An empty view may carry no pointer at all; it is the empty path.
     static const char *view_data(std::string_view path) noexcept
     {
@@ -187,28 +233,23 @@ private:
     bool open(const char *path, std::size_t len, std::error_code &ec) noexcept
     {
         ec.clear();
-        bool stored = true;
-#if VELDRAN_DIR_HPP_THROWS
-        try {
-#endif
-            if (path != nullptr)
-                path_.assign(path, len);
-            else
-                path_ = "(null)";
-#if VELDRAN_DIR_HPP_THROWS
-        } catch (...) { // std::bad_alloc
-            stored = false;
-        }
-#endif
-        if (!stored) {
+        // The path as given, for messages; stored without throwing, so that
+        // no memory is ENOMEM with exceptions or without.
+        const char *shown = path != nullptr ? path : "(null)";
+        std::size_t shown_len = path != nullptr ? len : 6;
+        path_.reset(new (std::nothrow) char[shown_len + 1]);
+        if (path_ == nullptr) {
             ec.assign(ENOMEM, std::generic_category());
             return false;
         }
+        std::memcpy(path_.get(), shown, shown_len);
+        path_[shown_len] = '\0';
+        path_len_ = shown_len;
         if (path != nullptr && std::memchr(path, '\0', len) != nullptr) {
             ec.assign(EINVAL, std::generic_category());
             return false;
         }
-        first_ = VELDRAN_DIR_read(&cursor_, path != nullptr ? path_.c_str() : nullptr);
+        first_ = VELDRAN_DIR_read(&cursor_, path != nullptr ? path_.get() : nullptr);
         if (first_ != nullptr)
             return true;
         int err = errno;
@@ -228,19 +269,21 @@ private:
         std::swap(first_errno_, other.first_errno_);
         std::swap(done_, other.done_);
         path_.swap(other.path_);
+        std::swap(path_len_, other.path_len_);
         current_.swap(other.current_);
     }
 
-    // The whole path, a NUL byte in it shown as \0, so that the message can
-    // neither name a shorter path nor lose the reason that follows.
-    std::string what(const char *doing) const
+    // What failed and the whole path, a NUL byte in it shown as \0, so that
+    // the message can neither name a shorter path nor lose the reason that
+    // follows.
+    std::string message(const char *doing) const
     {
         std::string s = std::string("veldran::listing: ") + doing + " ";
-        for (char c : path_) {
-            if (c == '\0')
+        for (std::size_t i = 0; i < path_len_; ++i) {
+            if (path_[i] == '\0')
                 s += "\\0";
             else
-                s += c;
+                s += path_[i];
         }
         return s;
     }
@@ -249,78 +292,14 @@ private:
     const char *first_ = nullptr; // the name the opening read took, not yet returned
     int first_errno_ = 0;         // or the error it gave, not yet reported
     bool done_ = false;
-    std::string path_; // as given, for error messages
+    std::unique_ptr<char[]> path_; // as given, for messages
+    std::size_t path_len_ = 0;
     // The iterators' current name: kept here, not in an iterator, so that what
     // `*it` gives lives as long as the listing's next read, however short the
     // iterator's own life; its storage is reused from one name to the next.
     std::string current_;
 };
 
-#if VELDRAN_DIR_HPP_THROWS
-// An input iterator over the names of a listing; incrementing it may throw
-// std::system_error, leaving the current name as it was.  `*it` refers to
-// the listing's current name, valid until the listing's next read; the value
-// type is std::string, so that what an algorithm keeps (std::ranges::max,
-// `auto x = *it`) owns its name.
-class listing::iterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = std::string;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const std::string *;
-    using reference = const std::string &;
-
-    iterator() noexcept = default;
-
-    reference operator*() const noexcept { return owner_->current_; }
-    pointer operator->() const noexcept { return &owner_->current_; }
-
-    iterator &operator++()
-    {
-        if (std::optional<std::string_view> name = owner_->next())
-            owner_->current_.assign(*name);
-        else
-            owner_ = nullptr;
-        return *this;
-    }
-
-    // What `*it++` yields: the name that was current, which the increment
-    // replaces, so that the C++17 input-iterator requirements hold.
-    class postfix {
-    public:
-        const std::string &operator*() const noexcept { return name_; }
-
-    private:
-        friend class iterator;
-        explicit postfix(const std::string &name) : name_(name) {}
-        std::string name_;
-    };
-    postfix operator++(int)
-    {
-        postfix old(owner_->current_);
-        ++*this;
-        return old;
-    }
-
-    friend bool operator==(const iterator &a, const iterator &b) noexcept
-    {
-        return a.owner_ == b.owner_;
-    }
-    friend bool operator!=(const iterator &a, const iterator &b) noexcept { return !(a == b); }
-
-private:
-    friend class listing;
-    explicit iterator(listing *owner) : owner_(owner) { ++*this; }
-
-    listing *owner_ = nullptr;
-};
-
-inline listing::iterator listing::begin() { return iterator(this); }
-inline listing::iterator listing::end() noexcept { return iterator(); }
-#endif
-
 } // namespace veldran
-
-#undef VELDRAN_DIR_HPP_THROWS
 
 #endif // VELDRAN_DIR_HPP
