@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Faults injected into the library from the test side, for fault_test; see
 // fault_core.h.  The test binary
-// defines malloc, calloc, readdir and closedir itself, and operator new; the shipped library
+// defines malloc, calloc, readdir and closedir itself, and operator new (its
+// array and nothrow forms included); the shipped library
 // binds to them ahead of the C library, and they forward to the C library
 // unless a test has armed a fault.  Only calls made from inside the library
 // are affected, so the test's own use of the same functions is left alone.
