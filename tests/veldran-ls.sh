@@ -185,6 +185,13 @@ else
         check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
         check "escaped names of $kind onto a full device: the write's own error, once" \
             test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
+        if [ $kind = x ] && [ "$faults" != - ]; then
+            # Output lost, then a failed close: both reported, the close first.
+            with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/full" >/dev/full 2>"$tmp/err"
+            check "output lost, then a failed close: exit 1" test $? -eq 1
+            check "output lost, then a failed close: both reported, in that order" \
+                test "$(sed 's/: [^:]*$//' "$tmp/err" | tr '\n' '|')" = "veldran-ls: $tmp/full|veldran-ls: write error|"
+        fi
         rm -rf "$tmp/full"
     done
     for args in "$tmp/a" "$tmp/a $tmp/missing $tmp/a/one" --help --version; do
@@ -194,30 +201,36 @@ else
         check "a write error with $args is reported with the write's own error" \
             grep -qx 'veldran-ls: write error: No space left on device' "$tmp/err"
     done
-    # A write that fails on a single byte, the heading's ':' or the end of a
-    # line or record, is reported with that write's error too.  The output
-    # buffer (64 KiB) fills just before it: the blocks of an empty directory
-    # have sizes fixed by its path, and slashes added to the first path place
-    # the byte after 64 KiB in a later block where it is wanted.
+    # A write that fails on one byte, or at the start of a heading, is
+    # reported with that write's error too.  The output buffer (64 KiB) fills
+    # just before it: the blocks of an empty directory have sizes fixed by
+    # its path (a separator, the path, ':', an end, then "." and ".." with
+    # theirs), and slashes added to the first path place the byte after
+    # 64 KiB in a later block where it is wanted.
     mkdir "$tmp/e"
     p=${#tmp}; p=$((p + 2)) # "$tmp/e"
-    for byte in : nl nul; do
-        opt=; [ $byte = nul ] && opt=-0
-        at=$((p + 2)); [ $byte = : ] && at=$((p + 1))
+    while read -r at opt byte place; do
         first=$tmp/e
         # the first block has ${#first}+7 bytes, each later one p+8
         until [ $(((65536 - ${#first} - 7 - at) % (p + 8))) -eq 0 ]; do first=$first/; done
         args="$first $(yes "$tmp/e" | head -n $(((65536 - ${#first} - 7 - at) / (p + 8) + 2)))"
+        [ "$opt" = - ] && opt=
         # shellcheck disable=SC2086 # one word per directory
         "$@" $opt $args | od -An -c -j 65536 -N 1 | tr -d ' ' >"$tmp/out"
-        want=$byte; [ $byte = nl ] && want='\n'; [ $byte = nul ] && want='\0'
-        check "the byte after 64 KiB is $byte" test "$(cat "$tmp/out")" = "$want"
+        check "the byte after 64 KiB is $place" test "$(cat "$tmp/out")" = "$byte"
         # shellcheck disable=SC2086
         "$@" $opt $args >/dev/full 2>"$tmp/err"
-        check "a write that fails on $byte: exit 1" test $? -eq 1
-        check "a write that fails on $byte: the write's own error, once" \
+        check "a write that fails on $place: exit 1" test $? -eq 1
+        check "a write that fails on $place: the write's own error, once" \
             test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
-    done
+    done <<EOF
+0 - \\n the separator before a heading
+1 - / a heading's name
+$((p + 1)) - : a heading's colon
+$((p + 2)) - \\n a heading's newline
+$((p + 2)) -0 \\0 a heading's NUL
+$((p + 7)) - \\n an entry's newline
+EOF
 fi
 
 # On a terminal each byte that is not part of a printable character is '?':

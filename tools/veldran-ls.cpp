@@ -47,10 +47,11 @@ bool messages_escaped(int escape)
 bool lost;
 int lost_errno;
 
-// Takes a write's result; returns whether the output is still there.
+// Takes a write's result; returns whether the output is still there.  No
+// write follows a lost one, so the errno kept is that write's.
 bool wrote(int rc)
 {
-    if (rc == EOF && !lost) {
+    if (rc == EOF) {
         lost = true;
         lost_errno = errno;
     }
