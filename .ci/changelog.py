@@ -40,13 +40,15 @@ def items(body):
     return [i for i in out if i is not None]
 
 
-def entry(version, date, body, maintainer):
+def entry(version, date, later, body, maintainer):
     lines = [f"veldran-dir ({version}) unstable; urgency=medium", ""]
     for depth, text in items(body):
         lead = "  " + "  " * depth + ("* " if depth == 0 else "- ")
         lines += textwrap.wrap(text, 78, initial_indent=lead, subsequent_indent=" " * len(lead),
                                break_on_hyphens=False, break_long_words=False)
+    # Releases of one day are stamped an hour apart, each newer one later.
     when = datetime.datetime.strptime(date, "%Y-%m-%d").replace(tzinfo=datetime.timezone.utc)
+    when += datetime.timedelta(hours=later)
     lines += ["", f" -- {maintainer}  {when.strftime('%a, %d %b %Y %H:%M:%S %z')}", ""]
     return "\n".join(lines)
 
@@ -55,12 +57,15 @@ news = read("NEWS.md")
 maintainer = re.search(r"^Maintainer: (.*)$", read("debian/control"), re.M).group(1)
 sections = re.split(r"^## ", news, flags=re.M)[1:]
 entries = []
-for s in sections:
+same_day = {}
+for s in reversed(sections):  # oldest first
     head, _, body = s.partition("\n")
     m = re.fullmatch(r"(\S+) \((\d{4}-\d\d-\d\d)\)", head.strip())
     if not m:
         sys.exit(f"changelog.py: NEWS.md: a heading without a version and date: ## {head}")
-    entries.append(entry(m.group(1), m.group(2), body, maintainer))
+    later = same_day.get(m.group(2), 0)
+    same_day[m.group(2)] = later + 1
+    entries.insert(0, entry(m.group(1), m.group(2), later, body, maintainer))
 text = "\n".join(entries)
 
 if sys.argv[1:] == ["--check"]:
