@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # Installs those of the named Debian packages that are missing: apt-get
-# update once, then one apt-get install.  Without root, names them and fails.
+# update once, then one apt-get install, without what they only recommend.  Without root, names them and fails.
 #   install-packages.sh PACKAGE...
 set -eu
 missing=
@@ -16,4 +16,4 @@ fi
 echo "installing:$missing"
 apt-get update -qq
 # shellcheck disable=SC2086 # one word per package
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing

@@ -6,8 +6,13 @@
 # made there after a Debian build holds the same files.
 set -eu
 . "$(dirname "$0")/lib.sh"
-git clone -q "$top" "$tmp/build/veldran-dir"
+# The work tree's tracked files, as every step sees them, made a checkout of
+# their own.
+copy_tree "$tmp/build/veldran-dir"
 cd "$tmp/build/veldran-dir"
+git init -q
+git add -A
+git -c user.name=ci -c user.email=ci@invalid commit -q -m tree
 touch stray.txt.orig # untracked: must stay out
 cmake --workflow --preset package >/dev/null
 tarball=$(ls build/package/veldran-dir-*.tar.gz)

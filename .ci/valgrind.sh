@@ -11,22 +11,27 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # fault_test brings its own malloc; nouserintercepts leaves it in place and
 # lets memcheck track the C library's allocator behind it.
-set -- valgrind -q --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite,indirect \
-    --error-exitcode=99 --soname-synonyms=somalloc=nouserintercepts --log-file="$logs/%p.log"
-# run NAME COMMAND...: fails when COMMAND fails or any log holds a report.
-run() {
-    name=$1; shift
-    rc=0
-    "$@" >"$logs/out" 2>&1 || rc=$?
-    for log in "$logs"/*.log; do
-        [ -s "$log" ] || continue
-        echo "valgrind: $name:"
-        cat "$log"
-        exit 1
+vg="valgrind -q --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite,indirect
+    --error-exitcode=99 --soname-synonyms=somalloc=nouserintercepts"
+# launch NAME COMMAND...: runs COMMAND in the background, "$vg" in it standing
+# for memcheck with a log directory of the job's own.
+count=0
+launch() {
+    count=$((count + 1))
+    d=$logs/$count
+    mkdir "$d"
+    printf '%s\n' "$1" >"$d/name"
+    shift
+    for a in "$@"; do
+        if [ "$a" = '$vg' ]; then
+            # shellcheck disable=SC2086 # one word per option
+            set -- "$@" $vg --log-file="$d/%p.log"
+        else
+            set -- "$@" "$a"
+        fi
+        shift
     done
-    rm -f "$logs"/*.log
-    [ $rc -eq 0 ] || { grep -v '^ok: ' "$logs/out"; echo "valgrind: $name failed"; exit 1; }
-    echo "valgrind: $name: clean"
+    ("$@" >"$d/out" 2>&1; echo $? >"$d/rc") &
 }
 
 # The soak test is left out: it measures resident memory, which memcheck's
@@ -34,15 +39,34 @@ run() {
 # same code paths are checked for leaks by the other programs.
 for t in $(find "$build/tests" -maxdepth 1 -type f -name '*_test' -perm -u+x | sort); do
     [ "${t##*/}" = soak_test ] && continue
-    run "${t##*/}" "$@" "$t" --gtest_brief=1
+    launch "${t##*/}" '$vg' "$t" --gtest_brief=1
 done
-run dir_fuzz_replay "$@" "$build/fuzz/dir_fuzz_replay" "$top/fuzz/corpus"
-
+launch dir_fuzz_replay '$vg' "$build/fuzz/dir_fuzz_replay" "$top/fuzz/corpus"
 faults=$build/tests/libfaults_preloaded.so
-run veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$build/tests/printable" "$@" \
-    "$build/tools/veldran-ls"
+launch veldran-ls.sh sh "$top/tests/veldran-ls.sh" "$faults" "$build/tests/pty_run" "$build/tests/printable" \
+    '$vg' "$build/tools/veldran-ls"
 # Each example with what it does at an over-long entry, as the build lists them.
 while read -r long t; do
-    run "${t##*/}" sh "$top/tests/example.sh" "$faults" "$long" "$@" "$t"
+    launch "${t##*/}" sh "$top/tests/example.sh" "$faults" "$long" '$vg' "$t"
 done <"$build/tests/examples.txt"
+wait
+
+# Any report, or a program that failed, fails the step.
+failed=0
+for d in "$logs"/*/; do
+    name=$(cat "$d/name")
+    reports=$(find "$d" -name '*.log' -size +0)
+    if [ -n "$reports" ]; then
+        echo "valgrind: $name:"
+        cat $reports
+        failed=1
+    elif [ "$(cat "$d/rc")" != 0 ]; then
+        grep -v '^ok: ' "$d/out"
+        echo "valgrind: $name failed"
+        failed=1
+    else
+        echo "valgrind: $name: clean"
+    fi
+done
+[ $failed -eq 0 ]
 echo "valgrind: clean"

@@ -222,11 +222,9 @@ TEST(Cpp, KeptValuesOwnTheirNames)
 
     veldran::listing l(d.path());
     veldran::listing::iterator it = l.begin();
-    auto first = *it;
-    static_assert(std::is_same_v<decltype(first), std::string>);
+    auto first = *it; // the types: hpp_check.cpp
     EXPECT_EQ(it->size(), first.size());
     auto passed = *it++;
-    static_assert(std::is_same_v<decltype(passed), std::string>);
     auto second = *it;
     for (++it; it != l.end(); ++it) {
     }
@@ -238,7 +236,7 @@ TEST(Cpp, KeptValuesOwnTheirNames)
 }
 
 // The C++17 input-iterator requirements, as an algorithm written against
-// them uses the iterator: `*it++` yields the name it passed.
+// them uses the iterator (what `*it++` yields: KeptValuesOwnTheirNames).
 template <class In, class Out>
 Out copy_by_postincrement(In first, In last, Out out)
 {
@@ -256,13 +254,6 @@ TEST(Cpp, PostIncrementYieldsTheNameItPassed)
     std::vector<std::string> names;
     copy_by_postincrement(l.begin(), l.end(), std::back_inserter(names));
     EXPECT_EQ(names, c_listing(d.path())) << "each name once, in the reader's order";
-
-    veldran::listing m(d.path());
-    veldran::listing::iterator it = m.begin();
-    std::string first(*it);
-    auto old = it++;
-    EXPECT_EQ(*old, first) << "the name outlives the increment";
-    EXPECT_NE(*it, first);
 }
 
 TEST(Cpp, NextAfterCloseYieldsNothing)

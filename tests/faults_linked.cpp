@@ -163,6 +163,18 @@ void *realloc(void *p, size_t n)
     return real_realloc(p, n);
 }
 
+// The library never calls it, but libc++abi takes an exception's memory so;
+// defined here, it comes from the heap that free below returns it to, also
+// where a sanitizer linked into this binary serves an allocator of its own.
+void *aligned_alloc(size_t align, size_t n)
+{
+    static void *next;
+    using aligned_alloc_fn = void *(*)(size_t, size_t);
+    auto real = reinterpret_cast<aligned_alloc_fn>(
+        cached_next_definition(&next, reinterpret_cast<void *>(&aligned_alloc)));
+    return real(align, n);
+}
+
 void free(void *p)
 {
     if (p == nullptr || is_early(p))
