@@ -20,14 +20,28 @@ for f in "$build/tools/veldran-ls" "$build"/tests/*_test \
     [ -x "$f" ] && set -- "$@" -object "$f"
 done
 files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"
+# llvm-cov warns of "functions with mismatched data": an inline function that
+# a program includes but never uses (the C++ header's, the test helpers') has
+# a placeholder record there, of hash 0, and its counts come from the
+# programs that use it.  Those are expected and said in one line; any other
+# mismatch fails.
 # shellcheck disable=SC2086 # one word per file
-llvm-cov-19 report -instr-profile "$build/merged.profdata" -show-mcdc-summary "$@" $files
+llvm-cov-19 report -dump -instr-profile "$build/merged.profdata" "$@" $files 2>&1 |
+    grep '^hash-mismatch' >"$build/mismatch.txt" || true
+if grep -v 'with hash = 0x0$' "$build/mismatch.txt"; then
+    echo "coverage: profile records that do not match their programs"; exit 1
+fi
+echo "coverage: $(wc -l <"$build/mismatch.txt") placeholder records of inline functions a program includes but never uses"
+# shellcheck disable=SC2086
+llvm-cov-19 report -instr-profile "$build/merged.profdata" -show-mcdc-summary "$@" $files 2>"$build/report.err"
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
 # shellcheck disable=SC2086
 llvm-cov-19 show -instr-profile "$build/merged.profdata" -format=html -output-dir "$build/html" \
-    -show-mcdc -show-branches=count -show-line-counts-or-regions "$@" $files
+    -show-mcdc -show-branches=count -show-line-counts-or-regions "$@" $files 2>"$build/report.err"
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
 echo "coverage: HTML report in $build/html/index.html"
 # shellcheck disable=SC2086
-llvm-cov-19 export -instr-profile "$build/merged.profdata" -summary-only "$@" $files |
+llvm-cov-19 export -instr-profile "$build/merged.profdata" -summary-only "$@" $files 2>"$build/report.err" |
     python3 -c '
 import json, sys
 short = 0
@@ -43,4 +57,5 @@ for f in json.load(sys.stdin)["data"][0]["files"]:
             short += 1
 sys.exit(1 if short else 0)
 '
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
 echo "coverage: 100 % of lines, branches and MC/DC conditions in $files"

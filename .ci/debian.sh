@@ -1,29 +1,56 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# The Debian packages as Debian builds them: dpkg-buildpackage in a clean
-# copy of the tree makes the source package and the binary ones, running the
-# suite as it goes.  A second build, later, from another directory, with
-# another umask, locale and time zone and without the tests, must give the
-# same bytes; lintian on the .changes must report no error or warning; then
-# autopkgtest installs the packages and runs debian/tests, and a purge must
-# leave none of their files behind.
+# The source tarball and the Debian packages, from the work tree's tracked
+# files made a checkout of their own:
+# - the tarball (the package workflow's dist target) holds the tracked files
+#   and nothing else, whatever the directories above the checkout are called;
+# - dpkg-buildpackage makes the packages twice: in the checkout without the
+#   tests, and in the tarball unpacked elsewhere, later, with another umask,
+#   locale and time zone, running the suite; both give the same bytes;
+# - a tarball made in that unpacked tree after its Debian build, and what the
+#   fuzz recipe leaves, holds the same files: none of what the builds left;
+# - lintian on the .changes reports no error or warning; the tool depends on
+#   the library version whose contract it was built against;
+# - autopkgtest installs the packages and runs debian/tests, and a purge
+#   leaves none of their files behind.
 #   debian.sh OUT_DIR    (the packages are left there)
 set -eu
 . "$(dirname "$0")/lib.sh"
 out=$1
 python3 "$top/.ci/changelog.py" --check
 
+a=$tmp/a/veldran-dir
+copy_tree "$a"
+(cd "$a" && git init -q && git add -A && git -c user.name=ci -c user.email=ci@invalid commit -q -m tree)
+touch "$a/stray.txt.orig" # untracked: must stay out
+(cd "$a" && cmake --workflow --preset package >/dev/null)
+tarball=$(ls "$a"/build/package/veldran-dir-*.tar.gz)
+listed() { tar tzf "$1" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort; }
+listed "$tarball" >"$tmp/listed"
+(cd "$a" && git ls-files) | LC_ALL=C sort >"$tmp/tracked"
+if ! cmp -s "$tmp/listed" "$tmp/tracked"; then
+    echo "debian: the tarball does not hold exactly the tracked files (< tarball, > tracked):"
+    diff "$tmp/listed" "$tmp/tracked" || true
+    exit 1
+fi
+echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") tracked files, made under build/"
+mv "$tarball" "$tmp/"
+tarball=$tmp/${tarball##*/}
+rm -rf "$a/build" "$a/stray.txt.orig"
+
 build() { # DIR UMASK LOCALE TZ [DEB_BUILD_OPTIONS]
-    copy_tree "$1/veldran-dir"
-    if ! (cd "$1/veldran-dir" && umask "$2" && LC_ALL=$3 TZ=$4 DEB_BUILD_OPTIONS=${5:-} \
-        dpkg-buildpackage -us -uc) >"$1/log" 2>&1; then
-        cat "$1/log"; echo "debian: dpkg-buildpackage failed in $1"; exit 1
+    if ! (cd "$1" && umask "$2" && LC_ALL=$3 TZ=$4 DEB_BUILD_OPTIONS=${5:-} \
+        dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
+        cat "$1.log"; echo "debian: dpkg-buildpackage failed in $1"; exit 1
     fi
 }
-build "$tmp/a" 022 C.UTF-8 UTC
-echo "debian: built, $(grep -h 'tests passed' "$tmp/a/log")"
+build "$a" 022 C.UTF-8 UTC nocheck
 sleep 2 # so that anything stamped with the time of the build differs
-build "$tmp/another/place/b" 002 C Pacific/Kiritimati nocheck
+mkdir -p "$tmp/another/place/b"
+tar xzf "$tarball" -C "$tmp/another/place/b"
+b=$(ls -d "$tmp"/another/place/b/veldran-dir-*)
+build "$b" 002 C Pacific/Kiritimati
+echo "debian: built in the unpacked tarball, $(grep -h 'tests passed' "$b.log")"
 set --
 for deb in "$tmp"/a/*.deb; do
     cmp "$deb" "$tmp/another/place/b/${deb##*/}" || { echo "debian: ${deb##*/} differs between two builds"; exit 1; }
@@ -31,6 +58,17 @@ for deb in "$tmp"/a/*.deb; do
 done
 [ $# -ge 3 ] || { echo "debian: only $# packages: $*"; exit 1; }
 echo "debian: two builds, in other directories, times, umasks and locales, gave the same $# packages: $*"
+
+mkdir -p "$b/corpus"
+touch "$b/corpus/input" "$b/crash-0123" "$b/leak-4567"
+(cd "$b" && cmake --workflow --preset package >/dev/null)
+listed "$b"/build/package/veldran-dir-*.tar.gz >"$tmp/again"
+if ! cmp -s "$tmp/listed" "$tmp/again"; then
+    echo "debian: made outside a checkout after a Debian build, the tarball differs (< from git, > there):"
+    diff "$tmp/listed" "$tmp/again" || true
+    exit 1
+fi
+echo "debian: made in the unpacked tree after its Debian build, the tarball holds the same files"
 
 # lintian refuses nothing as root but warns that it runs as root; E: and W: tags fail.
 lintian --tag-display-limit 0 -I "$tmp"/a/*.changes >"$tmp/lintian" 2>&1 || true
@@ -84,6 +122,6 @@ trap purge EXIT
 debs=
 for p in $names; do debs="$debs $(ls "$out/${p}_"*.deb)"; done
 # shellcheck disable=SC2086 # one word per package
-autopkgtest $debs "$tmp/a/veldran-dir" -- null >"$tmp/autopkgtest.log" 2>&1 ||
+autopkgtest $debs "$b" -- null >"$tmp/autopkgtest.log" 2>&1 ||
     { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest failed"; exit 1; }
-grep -E '^use +' "$tmp/autopkgtest.log" | sed 's/^/debian: autopkgtest: /'
+grep -E '^use +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'

@@ -124,30 +124,64 @@ for v in variants:
 
 
 w("\n## Targets\n")
-big_sizes = [n for n in sizes if n >= 100000] or [100000]
-rows = []
+
+
+def paired(v, against, n):
+    """The quartiles of the ratios of v to another variant, measured in pairs at n entries."""
+    path = os.path.join(a.results, f"paired.{v}.{against}.{n}.txt")
+    if not os.path.exists(path):
+        return None
+    r = sorted(float(x) for x in open(path))
+    q = lambda f: r[min(len(r) - 1, int(f * (len(r) - 1) + 0.5))]
+    return q(0.25), q(0.5), q(0.75), len(r)
+
+
+def verdict(lo, hi, goal_lo, goal_hi):
+    """Met when the whole spread lies within the goal, missed when it lies
+    wholly outside, and within noise when it lies across a bound."""
+    if goal_lo <= lo and hi <= goal_hi:
+        return "met"
+    if hi < goal_lo or lo > goal_hi:
+        return "missed"
+    return "within noise"
+
+
+inf = float("inf")
+rows = []  # target, measured, goal, verdict
+big_sizes = sorted({a.big, a.huge})
 for n in big_sizes:
-    rows.append((f"library / readdir at N = {n:,}", ratio("veldran", n), "≤ 1.03", lambda r: r <= 1.03))
-    rows.append((f"library / getdents64 at N = {n:,}", ratio("veldran", n, "getdents64"), "≤ 1.05",
-                 lambda r: r <= 1.05))
-    rows.append((f"library / GLib at N = {n:,}", ratio("veldran", n, "glib"), "≤ 1.02", lambda r: r <= 1.02))
-    rows.append((f"C++ range-for / C loop at N = {n:,}", ratio("veldran_cpp", n, "veldran"), "≤ 1.03",
-                 lambda r: r <= 1.03))
+    for v, against, what, goal in (("veldran", "readdir", "library / readdir", 1.03),
+                                ("veldran", "getdents64", "library / getdents64", 1.05),
+                                ("veldran", "glib", "library / GLib", 1.02),
+                                ("veldran_cpp", "veldran", "C++ range-for / C loop", 1.03)):
+        p = paired(v, against, n)
+        name = f"{what} at N = {n:,}"
+        if p is None:
+            rows.append((name, "–", f"≤ {goal:.2f}", "not measured"))
+        else:
+            lo, med, hi, k = p
+            rows.append((name, f"{med:.3f} ({lo:.3f}–{hi:.3f}, {k} pairs)", f"≤ {goal:.2f}",
+                         verdict(lo, hi, 0, goal)))
 # A smoke run measures one size: no marginal cost, no large directory.
-rows.append(("instructions per entry (callgrind, marginal)", ir_per_entry("veldran") if marginal else None,
-             "≤ 150", lambda r: r <= 150))
-lo, hi = 1000, max(sizes)
-if ratio("veldran", lo) and ratio("veldran", hi) and hi > lo:
-    rows.append((f"library/readdir at N = {hi:,} over the same at N = {lo:,}",
-                 ratio("veldran", hi) / ratio("veldran", lo), "within 0.97–1.03", lambda r: 0.97 <= r <= 1.03))
+ir = ir_per_entry("veldran") if marginal else None
+rows.append(("instructions per entry (callgrind, marginal)", fmt(ir, ".1f"), "≤ 150",
+             "not measured" if ir is None else verdict(ir, ir, 0, 150)))
+small, large = paired("veldran", "readdir", 1000), paired("veldran", "readdir", a.huge)
+if small and large and a.huge > 1000:
+    lo, hi = large[0] / small[2], large[2] / small[0]
+    rows.append((f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
+                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "within 0.97–1.03", verdict(lo, hi, 0.97, 1.03)))
 growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
-rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", growth, "≤ 256",
-             lambda r: r <= 256))
-w("| target | measured | goal | met |")
+rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
+             "not measured" if growth is None else verdict(growth, growth, -inf, 256)))
+w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
+w("(`bench/paired.cpp`); shown are the median ratio and, in brackets, its interquartile range,")
+w("the spread that decides: a target is met when the spread lies within its goal, missed")
+w("when it lies wholly outside, and within noise when it lies across the goal's bound.\n")
+w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
-for name, val, goal, ok in rows:
-    met = "not measured" if val is None else ("yes" if ok(val) else "no")
-    w(f"| {name} | {fmt(val)} | {goal} | {met} |")
+for name, val, goal, v in rows:
+    w(f"| {name} | {val} | {goal} | {v} |")
 
 w("\n## Instructions per entry (callgrind, user space)\n")
 if marginal:
