@@ -69,6 +69,16 @@ static void make_long_names(void)
     }
 }
 
+/* The directories whose names are fixed, by inode number. */
+static const struct {
+    const struct name *names;
+    size_t count;
+} fixed[] = {
+    [LONG] = {long_names, COUNT(long_names)},
+    [HOSTILE] = {hostile, COUNT(hostile)},
+    [NUL] = {nul, COUNT(nul)},
+};
+
 /* The `index`-th name of directory `ino` into `out`, using `scratch` for a
  * made-up one; 0 when there is none, or -errno when reading fails. */
 static int entry(fuse_ino_t ino, uint64_t index, struct name *out, char *scratch, size_t room)
@@ -88,19 +98,11 @@ static int entry(fuse_ino_t ino, uint64_t index, struct name *out, char *scratch
         *out = dirs[index + 1];
         return 1;
     case LONG:
-        if (index >= COUNT(long_names))
-            return 0;
-        *out = long_names[index];
-        return 1;
     case HOSTILE:
-        if (index >= COUNT(hostile))
-            return 0;
-        *out = hostile[index];
-        return 1;
     case NUL:
-        if (index >= COUNT(nul))
+        if (index >= fixed[ino].count)
             return 0;
-        *out = nul[index];
+        *out = fixed[ino].names[index];
         return 1;
     case SLOW:
         if (index > 1)
