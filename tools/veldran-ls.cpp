@@ -136,9 +136,9 @@ int finish(int status)
 }
 
 // Lists one directory; returns false when any of it failed, or the output
-// was lost, which ends the listing at once.  Nothing goes to
-// standard output for a directory that cannot be opened.  `blocks` counts the
-// blocks printed so far, for the separator before a heading.
+// was lost, which ends the listing at once.  Nothing goes to standard output
+// for a directory that cannot be opened.  `blocks` counts the blocks printed
+// so far, for the separator before a heading.
 bool list(const char *dir, char end, bool heading, int &blocks)
 {
     VELDRAN_DIR_cursor *cursor = nullptr;
