@@ -127,13 +127,14 @@ w("\n## Targets\n")
 
 
 def paired(v, against, n):
-    """The quartiles of the ratios of v to another variant, measured in pairs at n entries."""
+    """The 5th, 50th and 95th percentiles of the ratios of v to another
+    variant, measured in pairs at n entries."""
     path = os.path.join(a.results, f"paired.{v}.{against}.{n}.txt")
     if not os.path.exists(path):
         return None
     r = sorted(float(x) for x in open(path))
     q = lambda f: r[min(len(r) - 1, int(f * (len(r) - 1) + 0.5))]
-    return q(0.25), q(0.5), q(0.75), len(r)
+    return q(0.05), q(0.5), q(0.95), len(r)
 
 
 def verdict(lo, hi, goal_lo, goal_hi):
@@ -175,9 +176,10 @@ growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
 rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
              "not measured" if growth is None else verdict(growth, growth, -inf, 256)))
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
-w("(`bench/paired.cpp`); shown are the median ratio and, in brackets, its interquartile range,")
-w("the spread that decides: a target is met when the spread lies within its goal, missed")
-w("when it lies wholly outside, and within noise when it lies across the goal's bound.\n")
+w("(`bench/paired.cpp`), in five processes; shown are the median ratio and, in brackets,")
+w("the middle 90 % of the pairs' ratios, the spread that decides: a target is met when the")
+w("spread lies within its goal, missed when it lies wholly outside, and within noise when it")
+w("lies across the goal's bound.\n")
 w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
