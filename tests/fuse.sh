@@ -90,13 +90,10 @@ lost "into a pipe closed early, SIGPIPE ignored" "Broken pipe"
 if [ "$pty_run" = - ]; then
     echo "skipped: the terminal check (no pseudo-terminal helper)"
 else
-    (run "$pty_run" "$tool" "$mnt/slow"; echo "status $?") | {
-        seen=0
-        while IFS= read -r line; do
-            [ "$line" = first ] && seen=1 && touch "$tmp/release"
-            echo "$line"
-        done
-    } >"$tmp/got"
+    (run "$pty_run" "$tool" "$mnt/slow"; echo "status $?") | while IFS= read -r line; do
+        [ "$line" = first ] && touch "$tmp/release"
+        echo "$line"
+    done >"$tmp/got"
     check "tool on a terminal: the first name shows before the listing ends, which then succeeds" \
         test "$(tr -d '\r' <"$tmp/got" | tr '\n' ' ')" = ". .. first status 0 "
 fi
