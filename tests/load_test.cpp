@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 using support::TempDir;
@@ -43,36 +45,76 @@ Counts expected_counts(const std::string &path)
     return c;
 }
 
+// What the plain reader yields for a directory, each name given a slot, so
+// that a listing is tallied without allocating: in a map, the threads' 1.6
+// million names spent most of this test's time under the sanitizers, memcheck
+// and the emulator in the map, little of it in the library.
+class Tally {
+public:
+    explicit Tally(const std::string &path) : path_(path), names_(support::plain_listing(path))
+    {
+        for (const std::string &n : names_)
+            ++want_[slot_.emplace(n, slot_.size()).first->second];
+        want_.resize(slot_.size());
+    }
+    Tally(const Tally &) = delete; // the slots view its own names
+    Tally &operator=(const Tally &) = delete;
+
+    // One whole listing: `ok` is false on any failure; the result is whether
+    // it gave each name as often as the plain reader does, and no other.
+    // `seen` is the caller's, reused from listing to listing.
+    bool matches(std::vector<int> &seen, bool &ok) const
+    {
+        seen.assign(slot_.size(), 0);
+        bool known = true;
+        VELDRAN_DIR_cursor *h = nullptr;
+        while (const char *n = VELDRAN_DIR_read(&h, path_.c_str())) {
+            auto it = slot_.find(n);
+            if (it == slot_.end())
+                known = false;
+            else
+                ++seen[it->second];
+        }
+        ok = errno == 0 && h != nullptr && VELDRAN_DIR_end(&h) == 1;
+        return known && seen == want_;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> names_;
+    std::unordered_map<std::string_view, size_t> slot_; // views into names_
+    std::vector<int> want_ = std::vector<int>(names_.size());
+};
+
 TEST(Load, ThirtyTwoThreadsListOwnAndSharedDirectories)
 {
     constexpr int threads = 32, listings = 200;
     TempDir shared;
     for (int i = 0; i < 1000; ++i)
         shared.file("shared-" + std::to_string(i));
-    const Counts shared_expected = expected_counts(shared.path());
+    const Tally shared_expected(shared.path());
 
     std::vector<std::unique_ptr<TempDir>> own;
-    std::vector<Counts> own_expected;
+    std::vector<std::unique_ptr<Tally>> own_expected;
     for (int t = 0; t < threads; ++t) {
         own.push_back(std::make_unique<TempDir>());
         for (int i = 0; i <= t; ++i)
             own.back()->file("t" + std::to_string(t) + "-" + std::to_string(i));
-        own_expected.push_back(expected_counts(own.back()->path()));
+        own_expected.push_back(std::make_unique<Tally>(own.back()->path()));
     }
 
     std::atomic<int> wrong{0}, failed{0};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
+            std::vector<int> seen;
             for (int i = 0; i < listings; ++i) {
-                bool is_shared = i % 4 == 0;
-                const std::string &path = is_shared ? shared.path() : own[t]->path();
+                const Tally &expected = i % 4 == 0 ? shared_expected : *own_expected[t];
                 bool ok;
-                Counts got = count_listing(path, ok);
+                if (!expected.matches(seen, ok))
+                    ++wrong;
                 if (!ok)
                     ++failed;
-                if (got != (is_shared ? shared_expected : own_expected[t]))
-                    ++wrong;
             }
         });
     for (std::thread &th : pool)
