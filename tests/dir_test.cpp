@@ -212,12 +212,13 @@ TEST_P(OpenFails, LeavesTheHandleNullAndErrnoFromTheOpen)
 INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFails, ::testing::ValuesIn(support::open_failures()),
                          support::open_failure_name);
 
-// What a first read of `path` left behind, as a child process saw it.
+// What a first read of `path` left behind, as a child process saw it (ints
+// only: the child sends the bytes, and a bool would leave padding).
 struct Outcome {
-    bool name;        // it returned a name
+    int name;         // it returned a name
     int err;          // errno after it
-    bool handle_null; // the handle was NULL again
-    bool unprivileged; // the child could run as a user without privileges
+    int handle_null;  // the handle was NULL again
+    int unprivileged; // the child could run as a user without privileges
 };
 
 Outcome outcome(const char *path)

@@ -178,14 +178,16 @@ inline int open_fds()
     return n;
 }
 
-// Runs `fn` in a forked child and returns what it returned (a trivially
-// copyable value), or nothing when the child died.  Used where a check must
-// change process-wide state (uid, limits).
+// Runs `fn` in a forked child and returns what it returned, or nothing when
+// the child died.  Used where a check must change process-wide state (uid,
+// limits).  The child sends the value's bytes, so it must be trivially
+// copyable and have no padding, whose bytes no one sets.
 template <class Fn>
 auto in_child(Fn fn) -> std::optional<decltype(fn())>
 {
     using Result = decltype(fn());
-    static_assert(std::is_trivially_copyable_v<Result>);
+    static_assert(std::is_trivially_copyable_v<Result> &&
+                  std::has_unique_object_representations_v<Result>);
     int fds[2];
     if (pipe(fds) != 0)
         return std::nullopt;
