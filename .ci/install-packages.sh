@@ -4,9 +4,12 @@
 # update once, then one apt-get install, without what they only recommend.  Without root, names them and fails.
 #   install-packages.sh PACKAGE...
 set -eu
+# One query for all: dpkg-query costs a tenth of a second a call.
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "$@" 2>/dev/null |
+    awk '$1 == "ii" { printf "%s ", $2 }')"
 missing=
 for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+    case $installed in *" $p "*) ;; *) missing="$missing $p" ;; esac
 done
 [ -n "$missing" ] || exit 0
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
