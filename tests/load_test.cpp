@@ -12,58 +12,40 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using support::TempDir;
 
 namespace {
 
-using Counts = std::map<std::string, int>;
-
-// One whole listing as counts per name; `ok` is false on any failure.
-Counts count_listing(const std::string &path, bool &ok)
-{
-    Counts seen;
-    VELDRAN_DIR_cursor *h = nullptr;
-    while (const char *n = VELDRAN_DIR_read(&h, path.c_str()))
-        ++seen[n];
-    ok = errno == 0 && h != nullptr && VELDRAN_DIR_end(&h) == 1;
-    return seen;
-}
-
-Counts expected_counts(const std::string &path)
-{
-    Counts c;
-    for (const std::string &n : support::plain_listing(path))
-        ++c[n];
-    return c;
-}
-
-// What the plain reader yields for a directory, each name given a slot, so
-// that a listing is tallied without allocating: in a map, the threads' 1.6
-// million names spent most of this test's time under the sanitizers, memcheck
-// and the emulator in the map, little of it in the library.
+// The names a listing of a directory may give, each with a slot, so that a
+// listing is tallied without allocating: in a map, the threads' 1.6 million
+// names spent most of this file's time under the sanitizers, memcheck and
+// the emulator in the map, little of it in the library.
 class Tally {
 public:
-    explicit Tally(const std::string &path) : path_(path), names_(support::plain_listing(path))
+    Tally(const std::string &path, std::vector<std::string> names)
+        : path_(path), names_(std::move(names))
     {
         for (const std::string &n : names_)
             ++want_[slot_.emplace(n, slot_.size()).first->second];
         want_.resize(slot_.size());
     }
+    // The names as the plain reader lists `path` now.
+    explicit Tally(const std::string &path) : Tally(path, support::plain_listing(path)) {}
     Tally(const Tally &) = delete; // the slots view its own names
     Tally &operator=(const Tally &) = delete;
 
-    // One whole listing: `ok` is false on any failure; the result is whether
-    // it gave each name as often as the plain reader does, and no other.
-    // `seen` is the caller's, reused from listing to listing.
-    bool matches(std::vector<int> &seen, bool &ok) const
+    // One whole listing, counted into `seen` slot by slot, in the order the
+    // names were given (the caller's, reused from listing to listing): false
+    // if it gave a name that has no slot.  `ok` is false on any failure.
+    bool count(std::vector<int> &seen, bool &ok) const
     {
         seen.assign(slot_.size(), 0);
         bool known = true;
@@ -76,8 +58,12 @@ public:
                 ++seen[it->second];
         }
         ok = errno == 0 && h != nullptr && VELDRAN_DIR_end(&h) == 1;
-        return known && seen == want_;
+        return known;
     }
+
+    // Whether one whole listing gives each name as often as it was given, and
+    // no other.
+    bool matches(std::vector<int> &seen, bool &ok) const { return count(seen, ok) && seen == want_; }
 
 private:
     std::string path_;
@@ -141,17 +127,25 @@ TEST(Load, DirectoryChangingUnderTheReader)
         }
     });
 
+    // Slots: the dot entries, then the stable names, then the churning ones.
+    std::vector<std::string> names{".", ".."};
+    for (int i = 0; i < stable; ++i)
+        names.push_back("stable-" + std::to_string(i));
+    for (int i = 0; i < churn; ++i)
+        names.push_back("churn-" + std::to_string(i));
+    const Tally may(d.path(), names);
+
     int failed = 0, not_once = 0, unknown = 0;
+    std::vector<int> seen;
     for (int listing = 0; listing < 200; ++listing) {
         bool ok;
-        Counts got = count_listing(d.path(), ok);
+        unknown += !may.count(seen, ok);
         failed += !ok;
-        for (int i = 0; i < stable; ++i)
-            not_once += got["stable-" + std::to_string(i)] != 1;
-        for (const auto &[name, n] : got) {
-            bool known = name == "." || name == ".." || name.rfind("stable-", 0) == 0 ||
-                         (name.rfind("churn-", 0) == 0 && std::stoi(name.substr(6)) < churn);
-            unknown += !known || n != 1;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (i >= 2 && i < 2 + stable)
+                not_once += seen[i] != 1;
+            else
+                unknown += seen[i] > 1;
         }
     }
     stop = true;
@@ -166,7 +160,7 @@ TEST(Load, DescriptorExhaustionFailsCleanlyAndRecovers)
     TempDir d;
     for (int i = 0; i < 10; ++i)
         d.file("f" + std::to_string(i));
-    const Counts expected = expected_counts(d.path());
+    const Tally expected(d.path());
     const size_t entries = support::plain_listing(d.path()).size();
 
     // In a child, so that the lowered limit stays there.  The result names
@@ -192,17 +186,15 @@ TEST(Load, DescriptorExhaustionFailsCleanlyAndRecovers)
             return 3;
         for (VELDRAN_DIR_cursor *h : open_listings) {
             // The first name was taken when the listing opened.
-            Counts got;
-            while (const char *n = VELDRAN_DIR_read(&h, d.path().c_str()))
-                ++got[n];
             size_t total = 1;
-            for (const auto &kv : got)
-                total += size_t(kv.second);
+            while (VELDRAN_DIR_read(&h, d.path().c_str()) != nullptr)
+                ++total;
             if (errno != 0 || total != entries || VELDRAN_DIR_end(&h) != 1)
                 return 4;
         }
+        std::vector<int> seen;
         bool ok;
-        return count_listing(d.path(), ok) == expected && ok ? 0 : 5;
+        return expected.matches(seen, ok) && ok ? 0 : 5;
     });
     ASSERT_TRUE(r) << "the child died";
     EXPECT_EQ(*r, 0) << "1: the limit could not be lowered; 2: the open at the limit gave no "
