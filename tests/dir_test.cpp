@@ -95,8 +95,9 @@ TEST_P(Listed, YieldsEveryEntryOfThePlainReaderThenEndsWithErrnoZero)
     EXPECT_EQ(h, before) << "end does not write the handle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, Listed,
-                         ::testing::Values(Contents{"hostile_names", true}, Contents{"empty", false}),
+const Contents contents[] = {{"hostile_names", true}, {"empty", false}};
+
+INSTANTIATE_TEST_SUITE_P(Directories, Listed, ::testing::ValuesIn(contents),
                          [](const ::testing::TestParamInfo<Contents> &i) { return std::string(i.param.what); });
 
 TEST(Listing, TheTextAtTheOneAddressChangesWithEachRead)

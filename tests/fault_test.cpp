@@ -137,9 +137,9 @@ TEST_P(CloseFails, ReleasesTheCursorAndReportsZero)
     EXPECT_EQ(support::open_fds(), fds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, CloseFails,
-                         ::testing::Values(CloseCase{-1, EIO, EIO}, CloseCase{-1, EBADF, EBADF},
-                                           CloseCase{1, 0, EINVAL}, CloseCase{-2, EIO, EINVAL}),
+const CloseCase close_cases[] = {{-1, EIO, EIO}, {-1, EBADF, EBADF}, {1, 0, EINVAL}, {-2, EIO, EINVAL}};
+
+INSTANTIATE_TEST_SUITE_P(Results, CloseFails, ::testing::ValuesIn(close_cases),
                          [](const ::testing::TestParamInfo<CloseCase> &i) {
                              return "rc" + std::string(i.param.rc < 0 ? "_minus_" : "_") +
                                     std::to_string(std::abs(i.param.rc)) + "_errno_" +
@@ -195,26 +195,26 @@ TEST_P(Buffer, HoldsTheNameThenZerosAfterEveryRead)
     EXPECT_EQ(errno, EBUSY) << "a clean end keeps errno across free";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Buffer,
-    ::testing::Values(
-        Sequence{"long_then_short", {std::string(200, 'l'), std::string(3, 's')}},
-        Sequence{"short_then_long", {std::string(3, 's'), std::string(200, 'l')}},
-        Sequence{"same_name_twice", {std::string(7, 'n'), std::string(7, 'n')}},
-        Sequence{"same_length_other_name", {"abcdef", "ghijkl"}},
-        Sequence{"longest_then_one_byte", {std::string(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
-        Sequence{"refused_then_short", {"p", std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
-        Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
-        // Lengths about the limit, and beyond what file systems here allow.
-        Sequence{"255_then_short", {std::string(255, 'L'), "ab"}},
-        Sequence{"1023_then_short", {std::string(1023, 'L'), "ab"}},
-        Sequence{"1024_then_short", {std::string(1024, 'L'), "ab"}},
-        Sequence{"1025_then_short", {std::string(1025, 'L'), "ab"}},
-        Sequence{"3000_then_short", {std::string(3000, 'L'), "ab"}},
-        Sequence{"nul_first_then_short", {"pq", std::string("\0z", 2), "ab"}},
-        Sequence{"empty_first", {"", "ab"}},
-        Sequence{"nul_inside_ends_the_name", {"longer", std::string("b\0c", 3), "xy"}}),
-    [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
+const Sequence sequences[] = {
+    Sequence{"long_then_short", {std::string(200, 'l'), std::string(3, 's')}},
+    Sequence{"short_then_long", {std::string(3, 's'), std::string(200, 'l')}},
+    Sequence{"same_name_twice", {std::string(7, 'n'), std::string(7, 'n')}},
+    Sequence{"same_length_other_name", {"abcdef", "ghijkl"}},
+    Sequence{"longest_then_one_byte", {std::string(VELDRAN_DIR_NAME_MAX, 'x'), "y"}},
+    Sequence{"refused_then_short", {"p", std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+    Sequence{"refused_first", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'r'), "ab"}},
+    // Lengths about the limit, and beyond what file systems here allow.
+    Sequence{"255_then_short", {std::string(255, 'L'), "ab"}},
+    Sequence{"1023_then_short", {std::string(1023, 'L'), "ab"}},
+    Sequence{"1024_then_short", {std::string(1024, 'L'), "ab"}},
+    Sequence{"1025_then_short", {std::string(1025, 'L'), "ab"}},
+    Sequence{"3000_then_short", {std::string(3000, 'L'), "ab"}},
+    Sequence{"nul_first_then_short", {"pq", std::string("\0z", 2), "ab"}},
+    Sequence{"empty_first", {"", "ab"}},
+    Sequence{"nul_inside_ends_the_name", {"longer", std::string("b\0c", 3), "xy"}}};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Buffer, ::testing::ValuesIn(sequences),
+                         [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
 
 // The library's free leaves another number in errno; the open's must survive it.
 class OpenFailsDespiteFree : public Injected,
@@ -309,9 +309,9 @@ TEST_P(CppFails, ThrowsOrSetsTheGenericCodeAndNamesThePath)
     EXPECT_EQ(support::open_fds(), fds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, CppFails,
-                         ::testing::Values(Failure{"read_eio", false, EIO}, Failure{"close_eio", true, EIO},
-                                           Failure{"close_ebadf", true, EBADF}),
+const Failure failures[] = {{"read_eio", false, EIO}, {"close_eio", true, EIO}, {"close_ebadf", true, EBADF}};
+
+INSTANTIATE_TEST_SUITE_P(Calls, CppFails, ::testing::ValuesIn(failures),
                          [](const ::testing::TestParamInfo<Failure> &i) { return std::string(i.param.what); });
 
 // A range-for stops at the exception; an increment that throws, prefix or
@@ -406,13 +406,12 @@ TEST_P(CppFirstRead, FailureComesFromTheIteratorsIncrement)
     EXPECT_TRUE(support::is_plain_listing(names, d.path())) << "a new begin() goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CppFirstRead,
-    ::testing::Values(FirstRead{"reader_error", {"", EIO}, std::errc::io_error},
-                      FirstRead{"name_too_long",
-                                {std::string(VELDRAN_DIR_NAME_MAX + 1, 'x'), 0},
-                                std::errc::filename_too_long}),
-    [](const ::testing::TestParamInfo<FirstRead> &i) { return std::string(i.param.what); });
+const FirstRead first_reads[] = {
+    {"reader_error", {"", EIO}, std::errc::io_error},
+    {"name_too_long", {std::string(VELDRAN_DIR_NAME_MAX + 1, 'x'), 0}, std::errc::filename_too_long}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CppFirstRead, ::testing::ValuesIn(first_reads),
+                         [](const ::testing::TestParamInfo<FirstRead> &i) { return std::string(i.param.what); });
 
 // A listing that cannot keep a copy of its path reports ENOMEM and opens
 // nothing, in both forms.
