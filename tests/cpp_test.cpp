@@ -35,6 +35,16 @@ std::vector<std::string> c_listing(const std::string &path)
     return names;
 }
 
+// What is left of a listing, sorted.
+std::vector<std::string> sorted_rest(veldran::listing &l)
+{
+    std::vector<std::string> v;
+    while (std::optional<std::string_view> n = l.next())
+        v.emplace_back(*n);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 // Each std::error_code form clears the code it is given when it succeeds.
 TEST(Cpp, ErrorCodeFormsClearTheCodeOnSuccess)
 {
@@ -110,7 +120,8 @@ TEST(Cpp, NullPathIsInvalidArgument)
     std::error_code ec;
     veldran::listing l(nullptr, ec);
     EXPECT_EQ(ec, std::errc::invalid_argument);
-    EXPECT_THROW(veldran::listing(static_cast<const char *>(nullptr)), std::system_error);
+    EXPECT_TRUE(support::throws_listing_error([] { veldran::listing l(static_cast<const char *>(nullptr)); },
+                                              make_error_code(std::errc::invalid_argument), "opening", "(null)"));
 }
 
 TEST(Cpp, MovedFromListingIsEmpty)
@@ -279,13 +290,7 @@ TEST(Cpp, MovesHandOnThePendingFirstName)
     for (const char *n : {"a", "b", "c"})
         d.file(n);
     const std::vector<std::string> want = support::plain_listing(d.path());
-    auto drain = [](veldran::listing &l) {
-        std::vector<std::string> v;
-        while (std::optional<std::string_view> n = l.next())
-            v.emplace_back(*n);
-        std::sort(v.begin(), v.end());
-        return v;
-    };
+    auto drain = sorted_rest;
 
     veldran::listing a(d.path());
     veldran::listing b(std::move(a));
@@ -301,6 +306,102 @@ TEST(Cpp, MovesHandOnThePendingFirstName)
     closed.close();
     closed = veldran::listing(d.path());
     EXPECT_EQ(drain(closed), want) << "assignment into a closed listing";
+}
+
+// An iterator taken before a move, from either side, is an end iterator
+// afterwards and reads nothing: neither the name it stood on nor any of the
+// directory moved in, which the listing it moved into lists whole.  Both
+// kinds of iterator, by move construction and by move assignment.
+TEST(Cpp, MovesEndTheIteratorsOfBothSides)
+{
+    TempDir one, two;
+    for (const char *n : {"a", "b", "c"})
+        one.file(n);
+    for (const char *n : {"x", "y"})
+        two.file(n);
+    const std::vector<std::string> want_one = support::plain_listing(one.path());
+    const std::vector<std::string> want_two = support::plain_listing(two.path());
+    std::error_code ec;
+    auto check = [&](const char *kind, auto begin_of) {
+        SCOPED_TRACE(kind);
+        using It = decltype(begin_of(std::declval<veldran::listing &>()));
+
+        veldran::listing a(one.path());
+        It from = begin_of(a);
+        std::string taken(*from);
+        veldran::listing b(std::move(a));
+        EXPECT_TRUE(from == It()) << "moved from";
+        EXPECT_TRUE(from == begin_of(a)) << "the moved-from listing's own end";
+        ++from;
+        EXPECT_TRUE(from == It()) << "moved from, then incremented";
+        std::vector<std::string> got = sorted_rest(b);
+        got.push_back(taken);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want_one) << "the listing moved into goes on where the other stopped";
+
+        veldran::listing c(one.path());
+        It into = begin_of(c);
+        c = veldran::listing(two.path());
+        EXPECT_TRUE(into == It()) << "assigned to";
+        ++into;
+        EXPECT_TRUE(into == It()) << "assigned to, then incremented";
+        EXPECT_EQ(sorted_rest(c), want_two) << "the listing moved in, whole";
+
+        veldran::listing d(two.path());
+        It moved = begin_of(d);
+        taken = *moved;
+        veldran::listing e(one.path());
+        e = std::move(d);
+        EXPECT_TRUE(moved == It()) << "moved from by assignment";
+        ++moved;
+        EXPECT_TRUE(moved == It());
+        got = sorted_rest(e);
+        got.push_back(taken);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want_two);
+    };
+    check("iterator", [](veldran::listing &l) { return l.begin(); });
+    check("name_iterator", [&](veldran::listing &l) { return l.names(ec).begin(); });
+    EXPECT_FALSE(ec);
+}
+
+// The range for a loop without exceptions ends at the end with the code
+// clear, and at the first failure with it set (see also the fault tests).
+TEST(Cpp, NamesRangeYieldsWhatTheCInterfaceYields)
+{
+    TempDir d;
+    for (const char *n : {".dot", "new\nline", "a", "\xff\x80"})
+        d.file(n);
+    veldran::listing l(d.path());
+    std::error_code ec = make_error_code(std::errc::interrupted);
+    std::vector<std::string> names;
+    for (std::string_view name : l.names(ec))
+        names.emplace_back(name);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(names, c_listing(d.path()));
+    EXPECT_TRUE(l.names(ec).begin() == l.names(ec).end()) << "stays at the end";
+
+    veldran::listing missing(d / "no such entry", ec);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(missing.names(ec).begin() == missing.names(ec).end());
+    EXPECT_FALSE(ec) << "a listing that never opened yields nothing, and no error";
+}
+
+// *it++ gives the name the iterator passed, from a copy that the increment
+// does not overwrite.
+TEST(Cpp, NamesPostIncrementYieldsTheNameItPassed)
+{
+    TempDir d;
+    for (const char *n : {"a", "bb", "ccc"})
+        d.file(n);
+    std::error_code ec;
+    veldran::listing l(d.path());
+    auto r = l.names(ec);
+    std::vector<std::string> names;
+    for (auto it = r.begin(); it != r.end();)
+        names.emplace_back(*it++);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(names, c_listing(d.path()));
 }
 
 TEST(Cpp, ExceptionFromTheLoopBodyStillEndsTheListing)

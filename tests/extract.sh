@@ -5,12 +5,13 @@
 #   extract.sh README.md LANG N       the Nth block fenced as ```LANG (from 1)
 #   extract.sh README.md LANG 'TEXT'  the first such block after a line that starts with TEXT
 #   extract.sh README.md LANG         how many such blocks there are
-#   extract.sh PAGE.3                 the manual page's first literal display that
-#                                     is a program (#include ...), escapes undone
+#   extract.sh PAGE.3 [N]             the manual page's Nth (first) literal display
+#                                     that is a program (#include ...), escapes undone
 [ $# -ge 1 ] || { echo "usage: extract.sh FILE [LANG [N|TEXT]]" >&2; exit 2; }
 case $1 in
 *.[0-9])
-    awk '/^\.Bd -literal/ { getline; if ($0 ~ /^#include/) { on = 1 } else next }
+    awk -v want="${2:-1}" '
+         /^\.Bd -literal/ { getline; if ($0 ~ /^#include/ && ++n == want) { on = 1 } else next }
          on && /^\.Ed$/ { exit }
          on { gsub(/\\e/, "\\"); print }' "$1" ;;
 *)

@@ -19,14 +19,18 @@ static_assert(std::is_same_v<std::iterator_traits<it>::value_type, std::string>)
 static_assert(std::is_convertible_v<decltype(*std::declval<it &>()++), std::string>);
 static_assert(std::is_same_v<std::decay_t<decltype(*std::declval<it &>())>, std::string>);
 static_assert(std::is_same_v<std::iterator_traits<it>::iterator_category, std::input_iterator_tag>);
+// The range of names(ec) has the same iterator; making it throws nothing.
+using names_of = decltype(std::declval<veldran::listing &>().names(std::declval<std::error_code &>()));
+static_assert(std::is_same_v<decltype(std::declval<names_of &>().begin()), it>);
+static_assert(noexcept(std::declval<veldran::listing &>().names(std::declval<std::error_code &>())));
 
 #if __cplusplus >= 202002L
-#include <iterator>
 #include <ranges>
 static_assert(std::input_iterator<veldran::listing::iterator>);
 static_assert(std::is_same_v<std::iter_value_t<veldran::listing::iterator>, std::string>);
 static_assert(std::sentinel_for<veldran::listing::iterator, veldran::listing::iterator>);
 #if defined(__cpp_lib_ranges)
 static_assert(std::ranges::input_range<veldran::listing>);
+static_assert(std::ranges::input_range<veldran::listing::name_range>);
 #endif
 #endif

@@ -32,6 +32,14 @@ int main(int argc, char **argv)
         fprintf(stderr, "listing %s: %s, %d names\n", argv[1], ec.message().c_str(), names);
         return 1;
     }
+    veldran::listing r(argv[1], ec);
+    int ranged = 0;
+    for (std::string_view name : r.names(ec))
+        ranged += !name.empty();
+    if (ec || ranged != names) {
+        fprintf(stderr, "a range-for over %s: %s, %d names\n", argv[1], ec.message().c_str(), ranged);
+        return 1;
+    }
     veldran::listing missing(std::string(argv[1]) + "/no such entry", ec);
     if (ec != std::errc::no_such_file_or_directory || missing.next(ec) || ec) {
         fprintf(stderr, "a missing directory: %s\n", ec.message().c_str());

@@ -44,6 +44,17 @@ TEST(Ranges, ValueKeepingAlgorithmsReturnOwningNames)
     veldran::listing again(d.path());
     const std::string &first = *again.begin();
     EXPECT_TRUE(std::ranges::binary_search(want, first)) << first;
+
+    // The same over the range without exceptions, whose `*` is a view.
+    std::error_code ec;
+    veldran::listing quiet(d.path());
+    EXPECT_EQ(std::ranges::max(quiet.names(ec)), want.back());
+    EXPECT_FALSE(ec);
+    veldran::listing quiet_again(d.path());
+    auto names = quiet_again.names(ec);
+    std::vector<std::string> kept_quietly(names.begin(), names.end());
+    std::ranges::sort(kept_quietly);
+    EXPECT_EQ(kept_quietly, want);
 #else
     GTEST_SKIP() << "this C++ library has no <ranges> algorithms";
 #endif

@@ -34,7 +34,8 @@ namespace veldran {
 // One listing of one directory.  Names come in the order the system yields
 // them, "." and ".." included; each view stays valid until the next call on
 // the listing.  The destructor ends a listing still open and never throws.
-// A listing moved from, or closed, yields nothing.
+// A listing moved from, or closed, yields nothing; moving or assigning a
+// listing ends the iterators of both sides.
 //
 // The constructors report only a failure to open the directory.  A failure
 // to read, the first read included, comes from next() or the iterator's
@@ -56,8 +57,8 @@ public:
     {
     }
 
-    // Moving or assigning a listing ends its iterators, and the names they
-    // handed out.
+    // Moving or assigning a listing ends the iterators of both sides, and the
+    // names they handed out.
     listing(listing &&other) noexcept { swap(other); }
     listing &operator=(listing &&other) noexcept
     {
@@ -108,6 +109,111 @@ public:
         done_ = true;
     }
 
+    // An input iterator over the names of a listing.  `*it` refers to the
+    // listing's current name, valid until the listing's next read; the value
+    // type is std::string, so that what an algorithm keeps (std::ranges::max,
+    // `auto x = *it`) owns its name.  An iterator of begin() throws
+    // std::system_error from an increment whose read fails, leaving the
+    // current name as it was; one of names(ec) ends there with `ec` set.
+    // Once its listing has moved, an iterator is an end one and reads nothing.
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string *;
+        using reference = const std::string &;
+
+        iterator() noexcept = default;
+
+        reference operator*() const noexcept { return owner_->current_; }
+        pointer operator->() const noexcept { return &owner_->current_; }
+
+        iterator &operator++()
+        {
+            std::optional<std::string_view> name;
+            if (live() != nullptr) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+                name = ec_ != nullptr ? owner_->next(*ec_) : owner_->next();
+#else
+                name = owner_->next(*ec_); // begin() is deleted: only names(ec) makes one
+#endif
+            }
+            if (name)
+                owner_->current_.assign(*name);
+            else
+                owner_ = nullptr;
+            return *this;
+        }
+
+        // What `*it++` yields: the name that was current, which the increment
+        // replaces, so that the C++17 input-iterator requirements hold.
+        class postfix {
+        public:
+            const std::string &operator*() const noexcept { return name_; }
+
+        private:
+            friend class iterator;
+            explicit postfix(const std::string &name) : name_(name) {}
+            std::string name_;
+        };
+        postfix operator++(int)
+        {
+            postfix old(owner_->current_);
+            ++*this;
+            return old;
+        }
+
+        friend bool operator==(const iterator &a, const iterator &b) noexcept
+        {
+            return a.live() == b.live();
+        }
+        friend bool operator!=(const iterator &a, const iterator &b) noexcept { return !(a == b); }
+
+    private:
+        friend class listing;
+        iterator(listing *owner, std::error_code *ec) : owner_(owner), ec_(ec), moves_(owner->moves_)
+        {
+            ++*this;
+        }
+        // Null at the end, and once the owner has moved.
+        const listing *live() const noexcept
+        {
+            return owner_ != nullptr && owner_->moves_ == moves_ ? owner_ : nullptr;
+        }
+
+        listing *owner_ = nullptr;
+        std::error_code *ec_ = nullptr; // null: the increment throws
+        unsigned long long moves_ = 0;  // the owner's count when this was made
+    };
+
+    // What names(ec) returns: begin() reads the first name, or sets `ec`.
+    class name_range {
+    public:
+        iterator begin() { return iterator(owner_, ec_); }
+        iterator end() noexcept { return iterator(); }
+
+    private:
+        friend class listing;
+        name_range(listing *owner, std::error_code *ec) noexcept : owner_(owner), ec_(ec) {}
+        listing *owner_;
+        std::error_code *ec_;
+    };
+
+    // The names, for a range-for that throws nothing of its own:
+    //
+    //     for (std::string_view name : dir.names(ec))
+    //
+    // It ends at the end of the listing with `ec` clear, or at the first
+    // failure with `ec` set; a name too long for the cursor is such a
+    // failure, after which a new range goes on with the following name.
+    // `ec` must outlive the loop.
+    name_range names(std::error_code &ec) noexcept
+    {
+        ec.clear();
+        return name_range(this, &ec);
+    }
+
     // Everything that throws, or without exceptions is deleted, is here.
 #if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
     // Open `path`; throw std::system_error (generic category, the failed
@@ -138,65 +244,8 @@ public:
             throw std::system_error(ec, message("closing"));
     }
 
-    // An input iterator over the names of a listing; incrementing it may
-    // throw std::system_error, leaving the current name as it was.  `*it`
-    // refers to the listing's current name, valid until the listing's next
-    // read; the value type is std::string, so that what an algorithm keeps
-    // (std::ranges::max, `auto x = *it`) owns its name.
-    class iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const std::string *;
-        using reference = const std::string &;
-
-        iterator() noexcept = default;
-
-        reference operator*() const noexcept { return owner_->current_; }
-        pointer operator->() const noexcept { return &owner_->current_; }
-
-        iterator &operator++()
-        {
-            if (std::optional<std::string_view> name = owner_->next())
-                owner_->current_.assign(*name);
-            else
-                owner_ = nullptr;
-            return *this;
-        }
-
-        // What `*it++` yields: the name that was current, which the increment
-        // replaces, so that the C++17 input-iterator requirements hold.
-        class postfix {
-        public:
-            const std::string &operator*() const noexcept { return name_; }
-
-        private:
-            friend class iterator;
-            explicit postfix(const std::string &name) : name_(name) {}
-            std::string name_;
-        };
-        postfix operator++(int)
-        {
-            postfix old(owner_->current_);
-            ++*this;
-            return old;
-        }
-
-        friend bool operator==(const iterator &a, const iterator &b) noexcept
-        {
-            return a.owner_ == b.owner_;
-        }
-        friend bool operator!=(const iterator &a, const iterator &b) noexcept { return !(a == b); }
-
-    private:
-        friend class listing;
-        explicit iterator(listing *owner) : owner_(owner) { ++*this; }
-
-        listing *owner_ = nullptr;
-    };
-
-    iterator begin() { return iterator(this); }
+    // The names, whose increments throw.
+    iterator begin() { return iterator(this, nullptr); }
     iterator end() noexcept { return iterator(); }
 
 private:
@@ -216,8 +265,7 @@ public:
     explicit listing(const std::filesystem::path &path) = delete;
     std::optional<std::string_view> next() = delete;
     void close() = delete;
-    class iterator;
-    iterator begin() = delete; // a loop over next(ec) instead
+    iterator begin() = delete; // names(ec) instead
     iterator end() noexcept = delete;
 #endif
 
@@ -262,8 +310,12 @@ private:
         return true;
     }
 
+    // Every move goes through here; the count is not swapped but moves on
+    // on both sides, which ends the iterators of each.
     void swap(listing &other) noexcept
     {
+        ++moves_;
+        ++other.moves_;
         std::swap(cursor_, other.cursor_);
         std::swap(first_, other.first_);
         std::swap(first_errno_, other.first_errno_);
@@ -294,6 +346,7 @@ private:
     bool done_ = false;
     std::unique_ptr<char[]> path_; // as given, for messages
     std::size_t path_len_ = 0;
+    unsigned long long moves_ = 0; // moves into or out of this listing
     // The iterators' current name: kept here, not in an iterator, so that what
     // `*it` gives lives as long as the listing's next read, however short the
     // iterator's own life; its storage is reused from one name to the next.
