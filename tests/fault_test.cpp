@@ -238,6 +238,21 @@ INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFailsDespiteFree,
 // The C++ interface passes the same injected faults on as std::system_error.
 namespace {
 
+// A record whose name runs on without a NUL up to an unreadable page is
+// refused once the name is known to be too long: no byte past the one after
+// the longest name is read, or the test dies of the fault.
+TEST_F(Injected, OverLongNameIsRefusedWithoutReadingPastTheLimit)
+{
+    d.file("x");
+    VELDRAN_DIR_cursor *h = nullptr;
+    inject::reads.push_back({std::string(VELDRAN_DIR_NAME_MAX + 1, 'x'), 0, true});
+    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr) << "the listing goes on";
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
+
 // A failed read or close, injected, in each form.  The throwing one throws
 // a std::system_error whose message names what failed and the whole path,
 // whichever form opened the listing; the std::error_code one sets the same
@@ -331,6 +346,33 @@ TEST_F(Injected, CppIteratorIncrementThrowsAndKeepsTheName)
     inject::reads.push_back({"", EIO});
     EXPECT_THROW(it++, std::system_error);
     EXPECT_EQ(*it, was);
+}
+
+// The range for a loop without exceptions ends at the first failure with
+// the code set; after an over-long name, as after any failure, a new range
+// goes on with the following name.
+TEST_F(Injected, CppNamesRangeEndsAtTheFirstFailure)
+{
+    for (int i = 0; i < 3; ++i)
+        d.file("f" + std::to_string(i));
+    for (const Read &fault : {Read{"", EIO}, Read{std::string(VELDRAN_DIR_NAME_MAX + 1, 'x'), 0}}) {
+        SCOPED_TRACE(fault.err != 0 ? "a reader's error" : "an over-long name");
+        std::errc expected = fault.err != 0 ? std::errc::io_error : std::errc::filename_too_long;
+        veldran::listing l(d.path());
+        std::error_code ec;
+        std::vector<std::string> names;
+        for (std::string_view n : l.names(ec)) {
+            names.emplace_back(n);
+            if (names.size() == 1)
+                inject::reads.push_back(fault);
+        }
+        EXPECT_EQ(ec, expected);
+        EXPECT_EQ(names.size(), 1u) << "the name before the failure, then the end";
+        for (std::string_view n : l.names(ec))
+            names.emplace_back(n);
+        EXPECT_FALSE(ec);
+        EXPECT_TRUE(support::is_plain_listing(names, d.path())) << "a new range goes on";
+    }
 }
 
 // The directory opens but its first read fails: the constructor succeeds, the

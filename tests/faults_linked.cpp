@@ -14,6 +14,9 @@
 
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace inject {
 bool fail_next_alloc = false;
 bool fail_next_new = false;
@@ -201,6 +204,23 @@ struct dirent *readdir(DIR *d)
     if (r.err != 0) {
         errno = r.err;
         return nullptr;
+    }
+    if (r.at_page_end) {
+        // Two pages, the second unreadable; the record ends where it begins,
+        // unaligned as that may leave it, so it is written as bytes.
+        size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        size_t size = offsetof(struct dirent, d_name) + r.name.size();
+        auto *pages = static_cast<char *>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (pages == MAP_FAILED || size > page || mprotect(pages + page, page, PROT_NONE) != 0)
+            abort();
+        char *rec = pages + page - size;
+        struct dirent head;
+        memset(&head, 0, sizeof head);
+        head.d_ino = 1;
+        memcpy(rec, &head, offsetof(struct dirent, d_name));
+        memcpy(rec + offsetof(struct dirent, d_name), r.name.data(), r.name.size());
+        return reinterpret_cast<struct dirent *>(rec); // left mapped: the library may keep it until the next read
     }
     // Room for names longer than any file system allows.
     alignas(struct dirent) static unsigned char slot[offsetof(struct dirent, d_name) + 4096];

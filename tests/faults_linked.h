@@ -30,6 +30,9 @@ extern long allocs;
 struct Read {
     std::string name; // yielded as an entry when err is 0
     int err;          // otherwise readdir fails with this errno
+    // The record placed so that the name's last byte is the last readable
+    // one: the next page cannot be read.
+    bool at_page_end = false;
 };
 extern std::deque<Read> reads;
 
