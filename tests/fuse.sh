@@ -85,17 +85,43 @@ lost "with standard output closed" "Bad file descriptor"
 { (trap '' PIPE && run "$tool" "$mnt/endless" 2>"$tmp/err"); echo $? >"$tmp/rc"; } | head -c 100 >/dev/null
 lost "into a pipe closed early, SIGPIPE ignored" "Broken pipe"
 
-# On a terminal each name shows as it is read: slow/ waits after its first
-# name until that name has been seen, and fails the listing if it never is.
+# A write that fails once and would then succeed (once, a file of the file
+# system's own): after it nothing more is written, also when the byte that
+# failed is the '?' of an invalid byte (the 65,537th, past the tool's
+# buffer, falls inside the run of 96 bytes that ends each name).
+mkdir "$tmp/invalid"
+tail=$(printf "%096d" 0 | tr 0 '\377')
+(cd "$tmp/invalid" && seq -f '%04g' 1 700 | sed "s/\$/$tail/" | xargs touch)
+run "$tool" -q "$tmp/invalid" >"$mnt/once" 2>"$tmp/err"
+check "tool, a write that fails once: exit 1, the write's own error" \
+    test $? -eq 1 -a "$(cat "$tmp/err")" = "veldran-ls: write error: Input/output error"
+check "tool, a write that fails once: nothing written after it" test ! -s "$mnt/once"
+
+# On a terminal each name shows as it is read, whatever ends it: slow/
+# waits after its first name until that name has been seen, and fails the
+# listing (after ten seconds) if it never is.
 if [ "$pty_run" = - ]; then
-    echo "skipped: the terminal check (no pseudo-terminal helper)"
+    echo "skipped: the terminal checks (no pseudo-terminal helper)"
 else
-    (run "$pty_run" "$tool" "$mnt/slow"; echo "status $?") | while IFS= read -r line; do
-        [ "$line" = first ] && touch "$tmp/release"
-        echo "$line"
-    done >"$tmp/got"
-    check "tool on a terminal: the first name shows before the listing ends, which then succeeds" \
-        test "$(tr -d '\r' <"$tmp/got" | tr '\n' ' ')" = ". .. first status 0 "
+    for opt in '' -0; do
+        rm -f "$tmp/release"
+        end='\n'; [ "$opt" = -0 ] && end='\000'
+        run "$pty_run" "$tool" $opt "$mnt/slow" >"$tmp/got" &
+        job=$!
+        seen=no tries=0
+        while [ $tries -lt 50 ]; do
+            if tr '\000' '\n' <"$tmp/got" | grep -qx first; then seen=yes; break; fi
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+        touch "$tmp/release"
+        wait $job
+        rc=$?
+        printf ".$end..${end}first$end" >"$tmp/want"
+        check "tool on a terminal${opt:+ with $opt}: the first name shows before the listing ends" test $seen = yes
+        check "tool on a terminal${opt:+ with $opt}: the listing then succeeds, byte for byte" \
+            test $rc -eq 0 && cmp -s "$tmp/got" "$tmp/want"
+    done
 fi
 
 for example in "$@"; do

@@ -13,6 +13,9 @@
  *   slow/     one name, then a read that waits until the file named by
  *             $FUSE_FS_RELEASE exists and ends the listing, or after ten
  *             seconds fails with EIO
+ *   once      a file (not listed) whose first write after each open fails
+ *             with EIO and whose later writes are taken: its size tells
+ *             whether anything was written after a failed write
  *
  * It speaks the low-level protocol, since only there a reply's names are
  * bytes with a length of their own rather than C strings.
@@ -56,6 +59,9 @@ enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, SLOW, ENDLESS, NINODES = ENDLESS };
 static const struct name dirs[] = {NAME(""), NAME("bad"), NAME("long"), NAME("hostile"),
                                    NAME("nul"), NAME("slow"), NAME("endless")};
 #define WAIT 2 /* from entry(): the read must wait for its release */
+enum { ONCE = NINODES + 1 };
+static off_t once_size;
+static int once_failed; /* since the last open */
 
 static void make_long_names(void)
 {
@@ -128,10 +134,25 @@ static void dir_attr(fuse_ino_t ino, struct stat *st)
     st->st_nlink = 2;
 }
 
+static void file_attr(struct stat *st)
+{
+    memset(st, 0, sizeof *st);
+    st->st_ino = ONCE;
+    st->st_mode = S_IFREG | 0666;
+    st->st_nlink = 1;
+    st->st_size = once_size;
+}
+
 static void fs_lookup(fuse_req_t req, fuse_ino_t parent, const char *name)
 {
     struct fuse_entry_param e;
     memset(&e, 0, sizeof e);
+    if (parent == ROOT && strcmp(name, "once") == 0) {
+        e.ino = ONCE;
+        file_attr(&e.attr);
+        fuse_reply_entry(req, &e);
+        return;
+    }
     if (parent == ROOT) {
         for (fuse_ino_t ino = BAD; ino <= NINODES; ino++) {
             if (strcmp(name, dirs[ino - 1].bytes) == 0) {
@@ -149,12 +170,56 @@ static void fs_getattr(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi
 {
     struct stat st;
     (void)fi;
-    if (ino < ROOT || ino > NINODES) {
+    if (ino == ONCE) {
+        file_attr(&st);
+    } else if (ino < ROOT || ino > NINODES) {
         fuse_reply_err(req, ENOENT);
         return;
+    } else {
+        dir_attr(ino, &st);
     }
-    dir_attr(ino, &st);
     fuse_reply_attr(req, &st, 0);
+}
+
+/* Truncation, as an open with O_TRUNC asks for it. */
+static void fs_setattr(fuse_req_t req, fuse_ino_t ino, struct stat *attr, int to_set, struct fuse_file_info *fi)
+{
+    struct stat st;
+    (void)fi;
+    if (ino != ONCE) {
+        fuse_reply_err(req, EPERM);
+        return;
+    }
+    if (to_set & FUSE_SET_ATTR_SIZE)
+        once_size = attr->st_size;
+    file_attr(&st);
+    fuse_reply_attr(req, &st, 0);
+}
+
+static void fs_open(fuse_req_t req, fuse_ino_t ino, struct fuse_file_info *fi)
+{
+    if (ino != ONCE) {
+        fuse_reply_err(req, EISDIR);
+        return;
+    }
+    once_failed = 0;
+    fi->direct_io = 1; /* each write(2) is one request, as it is made */
+    fuse_reply_open(req, fi);
+}
+
+static void fs_write(fuse_req_t req, fuse_ino_t ino, const char *buf, size_t size, off_t off,
+                     struct fuse_file_info *fi)
+{
+    (void)buf;
+    (void)fi;
+    if (ino != ONCE || !once_failed) {
+        once_failed = 1;
+        fuse_reply_err(req, EIO);
+        return;
+    }
+    if (off + (off_t)size > once_size)
+        once_size = off + (off_t)size;
+    fuse_reply_write(req, size);
 }
 
 /* Whether $FUSE_FS_RELEASE came to exist within ten seconds. */
@@ -226,6 +291,9 @@ static void fs_readdir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, s
 static const struct fuse_lowlevel_ops ops = {
     .lookup = fs_lookup,
     .getattr = fs_getattr,
+    .setattr = fs_setattr,
+    .open = fs_open,
+    .write = fs_write,
     .readdir = fs_readdir,
 };
 

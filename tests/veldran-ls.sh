@@ -166,10 +166,51 @@ check "an unknown option with -q: escaped" grep -qx "veldran-ls: invalid option 
 check "an unknown long option: exit 2, nothing listed" test $? -eq 2 -a ! -s "$tmp/out"
 check "an unknown long option is named whole" \
     test "$(cat "$tmp/err")" = "veldran-ls: unrecognized option '--foo'${nl}Try 'veldran-ls --help'."
+"$@" -q "--fo${esc}o" 2>"$tmp/err"
+check "an unknown long option with -q: escaped" grep -qx "veldran-ls: unrecognized option '--fo?o'" "$tmp/err"
+"$@" --helpful >"$tmp/out" 2>"$tmp/err"
+check "an option that only starts with --help: exit 2, nothing on stdout" test $? -eq 2 -a ! -s "$tmp/out"
+check "an option that only starts with --help: unrecognized" \
+    grep -qx "veldran-ls: unrecognized option '--helpful'" "$tmp/err"
 "$@" --help >"$tmp/out"
 check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
-"$@" --version >"$tmp/out"
-check "--version names the tool and its version" grep -q '^veldran-ls [0-9]' "$tmp/out"
+"$@" --version >"$tmp/version"
+check "--version: one line, ended by a newline" \
+    test "$(wc -l <"$tmp/version")" -eq 1 -a "$(tail -c 1 "$tmp/version" | od -An -c | tr -d ' ')" = '\n'
+check "--version: the tool and a version of three numbers" grep -qx 'veldran-ls [0-9]*\.[0-9]*\.[0-9]*' "$tmp/version"
+# --help and --version alike: whatever follows is not looked at; an
+# argument of their own is a usage error.
+for opt in --help --version; do
+    "$@" $opt >"$tmp/alone"
+    "$@" -0 $opt "$tmp/missing" -x >"$tmp/out" 2>"$tmp/err"
+    check "$opt, then an operand and a bad option: exit 0, the same output, no message" \
+        test $? -eq 0 -a ! -s "$tmp/err" && cmp -s "$tmp/out" "$tmp/alone"
+    "$@" $opt=x >"$tmp/out" 2>"$tmp/err"
+    check "$opt=x: exit 2, nothing on stdout" test $? -eq 2 -a ! -s "$tmp/out"
+    check "$opt=x: named as getopt_long names it" \
+        test "$(cat "$tmp/err")" = "veldran-ls: option '$opt' doesn't allow an argument${nl}Try 'veldran-ls --help'."
+done
+
+# An unknown option is named as a whole character of the locale, or as one
+# byte where the bytes there form none.
+if [ -z "$utf8" ]; then
+    echo "skipped: an unknown option of several bytes (no UTF-8 locale in locale -a)"
+else
+    rlo=$(printf '\342\200\256')
+    while IFS='|' read -r opts bad shown about; do
+        # shellcheck disable=SC2086 # the words are the arguments
+        LC_ALL=$utf8 "$@" $opts "-$bad" 2>"$tmp/err"
+        check "an unknown option, $about: exit 2" test $? -eq 2
+        check "an unknown option, $about: named as '$shown'" \
+            test "$(head -n 1 "$tmp/err")" = "veldran-ls: invalid option -- '$shown'"
+    done <<EOF
+|$(printf '\303\251')|$(printf '\303\251')|a character of two bytes
+-q|$rlo|???|a bidirectional control, with -q
+|$rlo|$rlo|a bidirectional control, into a file
+|$(printf '\377')|$(printf '\377')|an invalid byte
+|$(printf '\303')|$(printf '\303')|a character cut short
+EOF
+fi
 
 if [ ! -w /dev/full ]; then
     echo "skipped: the write-error checks (no /dev/full)"
@@ -185,6 +226,12 @@ else
         check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
         check "escaped names of $kind onto a full device: the write's own error, once" \
             test "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
+        if [ $kind = x ]; then
+            # Once the output is lost, no later directory is opened or reported.
+            "$@" "$tmp/full" "$tmp/missing" >/dev/full 2>"$tmp/err"
+            check "output lost in the first directory: the write error alone, exit 1" \
+                test $? -eq 1 -a "$(cat "$tmp/err")" = 'veldran-ls: write error: No space left on device'
+        fi
         if [ $kind = x ] && [ "$faults" != - ]; then
             # Output lost, then a failed close: both reported, the close first.
             with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/full" >/dev/full 2>"$tmp/err"

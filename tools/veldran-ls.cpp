@@ -3,6 +3,7 @@
 #include <veldran/dir.h>
 
 #include <errno.h>
+#include <limits.h>
 #include <locale.h>
 #include <stdio.h>
 #include <string.h>
@@ -22,8 +23,8 @@ const char usage[] =
     "             part of a bidirectional control, as '?' (the default when\n"
     "             standard output is a terminal)\n"
     "  -w         write names byte for byte, also to a terminal\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  --help     show this help and exit, whatever follows it\n"
+    "  --version  show the version and exit, whatever follows it\n"
     "\n"
     "With several DIRs each block starts with the heading 'DIR:' and blocks are\n"
     "separated by an empty line (with -0, an empty record).\n"
@@ -34,6 +35,9 @@ const char usage[] =
 // Whether names and paths are escaped on each stream.
 bool escape_out;
 bool escape_err;
+// Whether standard output is a terminal, which is shown each name as soon
+// as it is read, whatever ends it.
+bool flush_each;
 
 // Messages are escaped with -q or on a terminal; -w is about names only.
 // `escape` is what the options chose: 1 for -q, 0 for -w, -1 for neither.
@@ -96,6 +100,18 @@ int put_escaped(const char *s, FILE *f)
     return 0;
 }
 
+// Whether `arg` is the long option `name`: 1 as it stands, -1 with an
+// "=ARGUMENT" that it does not take, 0 if it is another.
+int long_option(const char *arg, const char *name)
+{
+    size_t n = strlen(name);
+    if (strncmp(arg, name, n) != 0)
+        return 0;
+    if (arg[n] == '\0')
+        return 1;
+    return arg[n] == '=' ? -1 : 0;
+}
+
 int put_text(const char *s, FILE *f, bool escape)
 {
     return escape ? put_escaped(s, f) : fputs(s, f);
@@ -109,6 +125,16 @@ bool put_name(const char *s)
 bool put_byte(char c)
 {
     return wrote(putchar(c));
+}
+
+// Ends a heading or a name; on a terminal that is where it is shown.
+bool put_end(char end)
+{
+    if (!put_byte(end))
+        return false;
+    if (flush_each)
+        wrote(fflush(stdout));
+    return !lost;
 }
 
 void complain(const char *dir, const char *what, int err)
@@ -150,13 +176,13 @@ bool list(const char *dir, char end, bool heading, int &blocks)
     }
     // An empty line, or with -0 an empty record, before each heading but the first.
     if (heading)
-        (blocks == 0 || put_byte(end)) && put_name(dir) && put_byte(':') && put_byte(end);
+        (blocks == 0 || put_byte(end)) && put_name(dir) && put_byte(':') && put_end(end);
     ++blocks;
 
     bool ok = true;
     while (!lost) {
         if (name != nullptr) {
-            put_name(name) && put_byte(end);
+            put_name(name) && put_end(end);
         } else if (err == ENAMETOOLONG) {
             // The library skipped the entry and the listing goes on.
             complain(dir, "entry skipped", err);
@@ -193,13 +219,21 @@ int main(int argc, char **argv)
             ++first;
             break;
         }
-        if (strcmp(arg, "--help") == 0) {
+        int help = long_option(arg, "--help");
+        int version = long_option(arg, "--version");
+        if (help == 1) {
             wrote(fputs(usage, stdout));
             return finish(0);
         }
-        if (strcmp(arg, "--version") == 0) {
+        if (version == 1) {
             wrote(puts("veldran-ls " VELDRAN_DIR_VERSION));
             return finish(0);
+        }
+        if (help == -1 || version == -1) {
+            // As getopt_long words it.
+            fprintf(stderr, "veldran-ls: option '%s' doesn't allow an argument\n"
+                            "Try 'veldran-ls --help'.\n", help == -1 ? "--help" : "--version");
+            return 2;
         }
         if (arg[1] == '-') {
             // As getopt_long words it, escaped as any text from the command line.
@@ -216,8 +250,17 @@ int main(int argc, char **argv)
             } else if (*o == 'w') {
                 escape = 0;
             } else {
-                // As getopt words it; the byte may come from a hostile file name.
-                const char bad[] = {*o, '\0'};
+                // As getopt words it, but with the whole character, or one
+                // byte where the bytes there form none; it may come from a
+                // hostile file name.
+                mbstate_t state;
+                memset(&state, 0, sizeof state);
+                size_t n = mbrlen(o, strlen(o), &state);
+                if (n > MB_LEN_MAX) // invalid, or cut short
+                    n = 1;
+                char bad[MB_LEN_MAX + 1];
+                memcpy(bad, o, n);
+                bad[n] = '\0';
                 fputs("veldran-ls: invalid option -- '", stderr);
                 put_text(bad, stderr, messages_escaped(escape));
                 fputs("'\nTry 'veldran-ls --help'.\n", stderr);
@@ -228,9 +271,10 @@ int main(int argc, char **argv)
     escape_out = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
     escape_err = messages_escaped(escape);
 
-    // A terminal shows each name as it is read; a file or a pipe gets whole blocks.
+    // A file or a pipe gets whole blocks; a terminal each name as it is read.
     static char buf[1 << 16];
-    setvbuf(stdout, buf, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof buf);
+    setvbuf(stdout, buf, _IOFBF, sizeof buf);
+    flush_each = isatty(STDOUT_FILENO);
 
     bool ok = true;
     int blocks = 0;
