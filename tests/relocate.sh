@@ -1,11 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# A build directory configured first for /usr and then for a prefix of the
-# user's own, as the README's recipes reuse one, installs a tree that works
-# there and still works once the whole prefix is moved: the tool through its
-# rpath, a consumer through the moved .pc file, the headers and the licence
-# where the install put them.  A runtime-only install carries no development
-# link.
+# A build directory configured for /usr refuses an install to another
+# prefix before it writes anything, with the configure that would do it.
+# Configured then for a prefix of the user's own, as the README's recipes
+# reuse one, it installs a tree that works there and still works once the
+# whole prefix is moved: the tool through its rpath, a consumer through the
+# moved .pc file, the headers and the licence where the install put them.
+# A runtime-only install carries no development link.
 #   relocate.sh SOURCE_DIR WORK_DIR CC [CMAKE OPTIONS...]
 # (CFLAGS and LDFLAGS: the build's own, if any)
 set -eu
@@ -17,6 +18,15 @@ rm -rf "$work"
 mkdir -p "$work"
 b=$work/build
 cmake -S "$src" -B "$b" "$@" -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+cmake --build "$b" >/dev/null
+for component in '' runtime; do
+    if cmake --install "$b" --prefix "$work/elsewhere" ${component:+--component $component} >"$work/refused" 2>&1; then
+        fail "configured for /usr, an install${component:+ of $component} to another prefix went ahead"
+    fi
+    [ ! -e "$work/elsewhere" ] || fail "a refused install${component:+ of $component} wrote into the prefix"
+    grep -q -- "-DCMAKE_INSTALL_PREFIX=$work/elsewhere\$" "$work/refused" ||
+        fail "a refused install does not say how to install there: $(cat "$work/refused")"
+done
 cmake -S "$src" -B "$b" -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_INSTALL_INCLUDEDIR=include/veldran-1 >/dev/null
 cmake --build "$b" >/dev/null
 cmake --install "$b" >/dev/null
@@ -41,4 +51,4 @@ cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
 [ -n "$(find "$work/runtime" -name libveldran_dir.so.1)" ] || fail "a runtime install has no library"
 [ -z "$(find "$work/runtime" -name libveldran_dir.so)" ] || fail "a runtime install carries the development link"
 rm -rf "$work"
-echo "relocate: configured for /usr, then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
+echo "relocate: configured for /usr, an install elsewhere refused before writing; then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
