@@ -35,6 +35,8 @@ check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out
 if [ -w /dev/full ]; then
     "$@" "$tmp/d" >/dev/full 2>"$tmp/err"
     failed_once "standard output on a full device"
+else
+    echo "skipped: standard output on a full device (no /dev/full to write)"
 fi
 
 if [ "$faults" = - ]; then
