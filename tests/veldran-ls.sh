@@ -195,6 +195,8 @@ done
 # byte where the bytes there form none.
 if [ -z "$utf8" ]; then
     echo "skipped: an unknown option of several bytes (no UTF-8 locale in locale -a)"
+elif [ "$emulated" = 1 ]; then
+    echo "skipped: an unknown option of several bytes (no UTF-8 locale of the target's own under the emulator)"
 else
     rlo=$(printf '\342\200\256')
     while IFS='|' read -r opts bad shown about; do
