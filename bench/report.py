@@ -7,6 +7,10 @@ import json
 import os
 import platform
 import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import stats  # noqa: E402
 
 p = argparse.ArgumentParser()
 p.add_argument("--results", required=True)
@@ -127,59 +131,66 @@ w("\n## Targets\n")
 
 
 def paired(v, against, n):
-    """The 5th, 50th and 95th percentiles of the ratios of v to another
-    variant, measured in pairs at n entries."""
+    """The interval of the median ratio of v to another variant, measured in
+    pairs at n entries: (low, median, high, count)."""
     path = os.path.join(a.results, f"paired.{v}.{against}.{n}.txt")
     if not os.path.exists(path):
         return None
-    r = sorted(float(x) for x in open(path))
-    q = lambda f: r[min(len(r) - 1, int(f * (len(r) - 1) + 0.5))]
-    return q(0.05), q(0.5), q(0.95), len(r)
+    return stats.interval(float(x) for x in open(path) if x.strip())
 
 
 def verdict(lo, hi, goal_lo, goal_hi):
-    """Met when the whole spread lies within the goal, missed when it lies
-    wholly outside, and within noise when it lies across a bound."""
-    if goal_lo <= lo and hi <= goal_hi:
-        return "met"
-    if hi < goal_lo or lo > goal_hi:
-        return "missed"
-    return "within noise"
+    """For a figure that is measured once: met within the goal, else missed."""
+    return "met" if goal_lo <= lo and hi <= goal_hi else "missed"
+
+
+targets = []  # variant, against, goal or None, what
+for line in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets")):
+    if line.strip() and not line.startswith("#"):
+        v, against, goal, what = line.rstrip("\n").split("\t")
+        targets.append((v, against, None if goal == "-" else float(goal), what))
+
+
+def shown(p):
+    lo, med, hi, k = p
+    if lo is None:
+        return f"{med:.3f} (too few pairs for an interval, {k} pairs)"
+    return f"{med:.3f} ({lo:.3f}–{hi:.3f}, {k} pairs)"
 
 
 inf = float("inf")
 rows = []  # target, measured, goal, verdict
 big_sizes = sorted({a.big, a.huge})
 for n in big_sizes:
-    for v, against, what, goal in (("veldran", "readdir", "library / readdir", 1.03),
-                                ("veldran", "getdents64", "library / getdents64", 1.05),
-                                ("veldran", "glib", "library / GLib", 1.02),
-                                ("veldran_cpp", "veldran", "C++ range-for / C loop", 1.03)):
+    for v, against, goal, what in targets:
         p = paired(v, against, n)
         name = f"{what} at N = {n:,}"
+        shown_goal = "–" if goal is None else f"≤ {goal:.2f}"
         if p is None:
-            rows.append((name, "–", f"≤ {goal:.2f}", "not measured"))
+            rows.append((name, "–", shown_goal, "not measured"))
         else:
-            lo, med, hi, k = p
-            rows.append((name, f"{med:.3f} ({lo:.3f}–{hi:.3f}, {k} pairs)", f"≤ {goal:.2f}",
-                         verdict(lo, hi, 0, goal)))
+            rows.append((name, shown(p), shown_goal, "shown" if goal is None else stats.verdict(p[0], p[2], goal)))
 # A smoke run measures one size: no marginal cost, no large directory.
 ir = ir_per_entry("veldran") if marginal else None
 rows.append(("instructions per entry (callgrind, marginal)", fmt(ir, ".1f"), "≤ 150",
              "not measured" if ir is None else verdict(ir, ir, 0, 150)))
 small, large = paired("veldran", "readdir", 1000), paired("veldran", "readdir", a.huge)
-if small and large and a.huge > 1000:
+if small and large and a.huge > 1000 and None not in (small[0], large[0]):
+    # The quotient of two intervals: its ends are the extreme quotients of theirs.
     lo, hi = large[0] / small[2], large[2] / small[0]
+    v = "met" if 0.97 <= lo and hi <= 1.03 else "missed" if hi < 0.97 or lo > 1.03 else "within noise"
     rows.append((f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
-                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "within 0.97–1.03", verdict(lo, hi, 0.97, 1.03)))
+                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "within 0.97–1.03", v))
 growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
 rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
              "not measured" if growth is None else verdict(growth, growth, -inf, 256)))
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
-w("(`bench/paired.cpp`), in five processes; shown are the median ratio and, in brackets,")
-w("the middle 90 % of the pairs' ratios, the spread that decides: a target is met when the")
-w("spread lies within its goal, missed when it lies wholly outside, and within noise when it")
-w("lies across the goal's bound.\n")
+w("(`bench/paired.cpp`), in rounds of five processes until its interval is at most")
+w(f"{stats.WIDEST} wide; shown are the median ratio and, in brackets, a {stats.CONFIDENCE:.0%} confidence")
+w("interval of that median, distribution-free, from the order statistics of the pairs'")
+w("ratios (`bench/stats.py`), which narrows as pairs are added. A target is met when the")
+w("interval lies within its goal, missed when it lies wholly beyond it, and within noise")
+w("when it straddles the goal's bound. The targets and their goals are `bench/targets`.\n")
 w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
