@@ -11,6 +11,7 @@ probability at least CONFIDENCE, whatever the ratios' distribution: l is the
 largest rank with P(Binomial(n, 1/2) < l) <= (1 - CONFIDENCE) / 2.  It narrows
 as pairs are added, as a spread of single ratios does not."""
 import sys
+from fractions import Fraction
 
 CONFIDENCE = 0.95
 WIDEST = 0.05  # the widest interval that bench/run accepts
@@ -19,7 +20,7 @@ WIDEST = 0.05  # the widest interval that bench/run accepts
 def rank(n, confidence=CONFIDENCE):
     """The 1-based rank l of the interval's lower end, or 0 when n is too small
     for any interval at that confidence."""
-    tail = (1 - confidence) / 2 * 2**n  # in units of 2**-n, exact below
+    tail = (1 - Fraction(str(confidence))) / 2 * 2**n  # in units of 2**-n, exactly
     below, l = 0, 0
     for i in range(n // 2 + 1):  # below = sum of C(n, j) for j < i
         if below > tail:
@@ -68,6 +69,7 @@ def self_test():
     assert rank(5) == 0 and rank(6) == 1, (rank(5), rank(6))
     # Tabled ranks of the sign test at 95 %: n = 20 gives x(6)..x(15), n = 100 x(40)..x(61).
     assert rank(20) == 6 and rank(100) == 40, (rank(20), rank(100))
+    assert 940 < rank(2000) < 960, rank(2000)  # n/2 - 1.96 sqrt(n)/2, about 956
     ratios = [1.00 + i / 1000 for i in range(100)]  # 1.000 .. 1.099
     low, med, high, n = interval(ratios)
     assert (round(low, 3), round(high, 3), n) == (1.039, 1.060, 100), (low, high, n)

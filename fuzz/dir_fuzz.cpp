@@ -20,6 +20,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,7 +93,10 @@ void read_one(Listing &l, const char *path, const Counts &model)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const uint8_t *p = data, *end = data + size;
-    char dir[] = "/tmp/veldran-fuzz.XXXXXX";
+    const char *tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/veldran-fuzz.XXXXXX";
+    std::vector<char> buf(tmpl.c_str(), tmpl.c_str() + tmpl.size() + 1);
+    char *dir = buf.data();
     check(mkdtemp(dir) != nullptr, "mkdtemp");
     int dfd = open(dir, O_RDONLY | O_DIRECTORY);
     check(dfd >= 0, "open fixture");

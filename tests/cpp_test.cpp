@@ -35,16 +35,6 @@ std::vector<std::string> c_listing(const std::string &path)
     return names;
 }
 
-// What is left of a listing, sorted.
-std::vector<std::string> sorted_rest(veldran::listing &l)
-{
-    std::vector<std::string> v;
-    while (std::optional<std::string_view> n = l.next())
-        v.emplace_back(*n);
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 // Each std::error_code form clears the code it is given when it succeeds.
 TEST(Cpp, ErrorCodeFormsClearTheCodeOnSuccess)
 {
@@ -158,13 +148,7 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
     d.file("x");
     const std::vector<std::string> want = support::plain_listing(d.path());
     const std::string path = d.path();
-    auto names = [](veldran::listing &l) {
-        std::vector<std::string> v;
-        for (std::string_view n : l)
-            v.emplace_back(n);
-        std::sort(v.begin(), v.end());
-        return v;
-    };
+    auto names = [](veldran::listing &l) { return support::rest_of(l); };
     auto each = [&](auto make) {
         veldran::listing thrown = make(path);
         EXPECT_EQ(names(thrown), want);
@@ -215,11 +199,7 @@ TEST(Cpp, ViewsOpenExactlyTheirBytes)
     const std::string spelled = d / "sub/x";
     veldran::listing l(std::string_view(spelled).substr(0, spelled.size() - 2), ec);
     ASSERT_FALSE(ec) << ec.message();
-    std::vector<std::string> names;
-    while (std::optional<std::string_view> n = l.next(ec))
-        names.emplace_back(*n);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, support::plain_listing(d / "sub"));
+    EXPECT_EQ(support::rest_of(l, ec), support::plain_listing(d / "sub"));
 }
 
 // What `*it` hands a caller or an algorithm that keeps it is a string of its
@@ -290,7 +270,7 @@ TEST(Cpp, MovesHandOnThePendingFirstName)
     for (const char *n : {"a", "b", "c"})
         d.file(n);
     const std::vector<std::string> want = support::plain_listing(d.path());
-    auto drain = sorted_rest;
+    auto drain = [](veldran::listing &l) { return support::rest_of(l); };
 
     veldran::listing a(d.path());
     veldran::listing b(std::move(a));
@@ -334,7 +314,7 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_TRUE(from == begin_of(a)) << "the moved-from listing's own end";
         ++from;
         EXPECT_TRUE(from == It()) << "moved from, then incremented";
-        std::vector<std::string> got = sorted_rest(b);
+        std::vector<std::string> got = support::rest_of(b);
         got.push_back(taken);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want_one) << "the listing moved into goes on where the other stopped";
@@ -345,7 +325,7 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_TRUE(into == It()) << "assigned to";
         ++into;
         EXPECT_TRUE(into == It()) << "assigned to, then incremented";
-        EXPECT_EQ(sorted_rest(c), want_two) << "the listing moved in, whole";
+        EXPECT_EQ(support::rest_of(c), want_two) << "the listing moved in, whole";
 
         veldran::listing d(two.path());
         It moved = begin_of(d);
@@ -355,7 +335,7 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_TRUE(moved == It()) << "moved from by assignment";
         ++moved;
         EXPECT_TRUE(moved == It());
-        got = sorted_rest(e);
+        got = support::rest_of(e);
         got.push_back(taken);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want_two);

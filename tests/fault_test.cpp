@@ -397,7 +397,6 @@ protected:
 
 TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
 {
-    std::vector<std::string> names;
     arm();
     veldran::listing thrower(d.path());
     {
@@ -405,9 +404,7 @@ TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
         ASSERT_TRUE(e) << "no exception";
         EXPECT_EQ(e->code(), GetParam().expected);
     }
-    while (std::optional<std::string_view> n = thrower.next())
-        names.emplace_back(*n);
-    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
+    EXPECT_TRUE(support::is_plain_listing(support::rest_of(thrower), d.path()));
 
     arm();
     std::error_code ec;
@@ -415,11 +412,8 @@ TEST_P(CppFirstRead, FailureComesFromNextAndTheListingGoesOn)
     ASSERT_FALSE(ec) << "the directory opened";
     EXPECT_EQ(quiet.next(ec), std::nullopt);
     EXPECT_EQ(ec, GetParam().expected);
-    names.clear();
-    while (std::optional<std::string_view> n = quiet.next(ec))
-        names.emplace_back(*n);
+    EXPECT_TRUE(support::is_plain_listing(support::rest_of(quiet, ec), d.path()));
     EXPECT_FALSE(ec);
-    EXPECT_TRUE(support::is_plain_listing(names, d.path()));
 }
 
 // Closed before its first read's failure was reported, a listing reports
@@ -488,11 +482,8 @@ TEST_F(Injected, CppMovesHandOnThePendingFirstError)
                                                   "reading", d.path()))
             << how;
         std::error_code ec;
-        std::vector<std::string> names;
-        while (std::optional<std::string_view> n = l.next(ec))
-            names.emplace_back(*n);
+        EXPECT_TRUE(support::is_plain_listing(support::rest_of(l, ec), d.path())) << how;
         EXPECT_FALSE(ec) << how;
-        EXPECT_TRUE(support::is_plain_listing(names, d.path())) << how;
     };
     inject::reads.push_back({"", EIO});
     veldran::listing a(d.path());

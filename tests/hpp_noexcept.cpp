@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The C++ header built with exceptions off: the std::error_code forms list
-// the directory given and report failures.  Built with THROWING_FORM, it must
-// not compile.
+// The C++ header built with exceptions off: the std::error_code forms and the
+// names(ec) range list the directory given and report failures.  Built with
+// THROWING_FORM=N, it uses the Nth throwing form, which must not compile.
 //   hpp_noexcept DIR
 #include <veldran/dir.hpp>
 
@@ -15,11 +15,30 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
+    std::error_code ec;
 #ifdef THROWING_FORM
-    for (std::string_view name : veldran::listing(argv[1]))
+    veldran::listing t(argv[1], ec);
+#if THROWING_FORM == 1
+    veldran::listing a(argv[1]);
+#elif THROWING_FORM == 2
+    veldran::listing a{std::string(argv[1])};
+#elif THROWING_FORM == 3
+    veldran::listing a{std::string_view(argv[1])};
+#elif THROWING_FORM == 4
+    veldran::listing a{std::filesystem::path(argv[1])};
+#elif THROWING_FORM == 5
+    (void)t.next();
+#elif THROWING_FORM == 6
+    t.close();
+#elif THROWING_FORM == 7
+    (void)t.begin();
+#elif THROWING_FORM == 8
+    (void)t.end();
+#elif THROWING_FORM == 9
+    for (std::string_view name : t)
         (void)name;
 #endif
-    std::error_code ec;
+#endif
     veldran::listing l(argv[1], ec);
     int dots = 0, names = 0;
     while (std::optional<std::string_view> name = l.next(ec)) {

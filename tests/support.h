@@ -84,6 +84,18 @@ inline std::vector<std::string> plain_listing(const std::string &path)
     return names;
 }
 
+// What is left of a listing (a veldran::listing), sorted: read by next(), or
+// by next(ec) when given `ec`.
+template <class Listing, class... Code>
+std::vector<std::string> rest_of(Listing &l, Code &...ec)
+{
+    std::vector<std::string> names;
+    while (auto n = l.next(ec...))
+        names.emplace_back(*n);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Whether `names`, in any order, are what the plain reader yields for `path`.
 inline ::testing::AssertionResult is_plain_listing(std::vector<std::string> names,
                                                    const std::string &path)
