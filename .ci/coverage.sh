@@ -20,18 +20,12 @@ for f in "$build/tools/veldran-ls" "$build"/tests/*_test \
     [ -x "$f" ] && set -- "$@" -object "$f"
 done
 files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"
-# llvm-cov warns of "functions with mismatched data": an inline function that
-# a program includes but never uses (the C++ header's, the test helpers') has
-# a placeholder record there, of hash 0, and its counts come from the
-# programs that use it.  Those are expected and said in one line; any other
-# mismatch fails.
+# llvm-cov warns of "functions with mismatched data": only placeholder
+# records may be among them (.ci/mismatches.sh).
 # shellcheck disable=SC2086 # one word per file
 llvm-cov-19 report -dump -instr-profile "$build/merged.profdata" "$@" $files 2>&1 |
     grep '^hash-mismatch' >"$build/mismatch.txt" || true
-if grep -v 'with hash = 0x0$' "$build/mismatch.txt"; then
-    echo "coverage: profile records that do not match their programs"; exit 1
-fi
-echo "coverage: $(wc -l <"$build/mismatch.txt") placeholder records of inline functions a program includes but never uses"
+sh .ci/mismatches.sh "$build/mismatch.txt"
 # shellcheck disable=SC2086
 llvm-cov-19 report -instr-profile "$build/merged.profdata" -show-mcdc-summary "$@" $files 2>"$build/report.err"
 grep -v 'functions have mismatched data' "$build/report.err" >&2 || true

@@ -10,7 +10,9 @@
 # - a tarball made in that unpacked tree after its Debian build, and what the
 #   fuzz recipe leaves, holds the same files: none of what the builds left;
 # - lintian on the .changes reports no error or warning; the tool depends on
-#   the library version whose contract it was built against;
+#   the library version whose contract it was built against, the newest in
+#   the symbols file, and a library with an export that file does not list
+#   fails the build;
 # - autopkgtest installs the packages and runs debian/tests, and a purge
 #   leaves none of their files behind.
 #   debian.sh OUT_DIR    (the packages are left there)
@@ -84,12 +86,25 @@ mkdir -p "$out"
 cp "$tmp"/a/*.deb "$tmp"/a/*.dsc "$tmp"/a/*.tar.* "$tmp"/a/*.changes "$tmp"/a/*.buildinfo "$out"/
 
 # What is built against the library depends on one whose contract it relies
-# on: VELDRAN_DIR_read's last changed in 1.4.0 (a name that starts with NUL).
+# on: the newest version the symbols file names.
+contract=$(sed -n 's/^ [^ ]*@Base //p' "$top/debian/libveldran-dir1.symbols" | sort -V | tail -n 1)
 depends=$(dpkg-deb -f "$out"/veldran-ls_*.deb Depends)
 case ", $depends," in
-*", libveldran-dir1 (>= 1.4.0),"*) echo "debian: veldran-ls depends on $depends" ;;
-*) echo "debian: veldran-ls depends on '$depends', not on libveldran-dir1 (>= 1.4.0)"; exit 1 ;;
+*", libveldran-dir1 (>= $contract),"*) echo "debian: veldran-ls depends on $depends" ;;
+*) echo "debian: veldran-ls depends on '$depends', not on libveldran-dir1 (>= $contract)"; exit 1 ;;
 esac
+
+# A library that exports a symbol the symbols file does not list fails the
+# package build (dh_makeshlibs' check level in debian/rules).
+c=$tmp/unlisted/veldran-dir
+copy_tree "$c"
+printf '%s\n' 'extern "C" VELDRAN_DIR_EXPORT int VELDRAN_DIR_unlisted(void) { return 0; }' >>"$c/src/dir.cpp"
+if (cd "$c" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b) >"$c.log" 2>&1; then
+    echo "debian: a library with an export the symbols file does not list was packaged"; exit 1
+fi
+grep -q 'VELDRAN_DIR_unlisted' "$c.log" ||
+    { cat "$c.log"; echo "debian: the build with an unlisted export failed, but not on it"; exit 1; }
+echo "debian: a library with an export the symbols file does not list fails the package build"
 
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.

@@ -5,9 +5,9 @@ set terminal svg size 760,760 font "sans,12" background rgb "white"
 set output outfile
 header = system("head -n 1 " . datafile)
 # Distinct colours, dash patterns and markers, so that no line hides another.
-array colour[6] = ["#000000", "#d62728", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e"]
-array dash[6] = [1, 2, 3, 4, 5, 1]
-array marker[6] = [7, 5, 9, 11, 13, 3]
+array colour[7] = ["#000000", "#d62728", "#8c564b", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e"]
+array dash[7] = [1, 2, 4, 3, 4, 5, 1]
+array marker[7] = [7, 5, 15, 9, 11, 13, 3]
 set multiplot layout 2,1
 set logscale x
 set xrange [10:2e6]

@@ -31,7 +31,7 @@ for b in bench["benchmarks"]:
     agg = b["aggregate_name"] if b.get("run_type") == "aggregate" else "median"
     stat[(agg, variant, int(n))] = b["per_entry"] * 1e9
 ns = {(v, n): x for (agg, v, n), x in stat.items() if agg == "median"}
-order = ["readdir", "veldran", "veldran_cpp", "getdents64", "glib", "std_filesystem"]
+order = ["readdir", "veldran", "veldran_string", "veldran_cpp", "getdents64", "glib", "std_filesystem"]
 variants = [v for v in order if any(k[0] == v for k in ns)]
 sizes = sorted({k[1] for k in ns})
 
@@ -144,11 +144,11 @@ def verdict(lo, hi, goal_lo, goal_hi):
     return "met" if goal_lo <= lo and hi <= goal_hi else "missed"
 
 
-targets = []  # variant, against, goal or None, what
+targets = []  # variant, against, goal or None, what, why a goal was restated
 for line in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets")):
     if line.strip() and not line.startswith("#"):
-        v, against, goal, what = line.rstrip("\n").split("\t")
-        targets.append((v, against, None if goal == "-" else float(goal), what))
+        v, against, goal, what, *why = line.rstrip("\n").split("\t")
+        targets.append((v, against, None if goal == "-" else float(goal), what, why[0] if why else None))
 
 
 def shown(p):
@@ -162,7 +162,7 @@ inf = float("inf")
 rows = []  # target, measured, goal, verdict
 big_sizes = sorted({a.big, a.huge})
 for n in big_sizes:
-    for v, against, goal, what in targets:
+    for v, against, goal, what, _ in targets:
         p = paired(v, against, n)
         name = f"{what} at N = {n:,}"
         shown_goal = "–" if goal is None else f"≤ {goal:.2f}"
@@ -195,6 +195,23 @@ w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
     w(f"| {name} | {val} | {goal} | {v} |")
+
+
+def measured(m):
+    """A {A/B} of a restated goal's reason: that ratio at each large size."""
+    v, against = m.group(1).split("/")
+    at = []
+    for n in big_sizes:
+        p = paired(v, against, n)
+        at.append(f"{shown(p)} at N = {n:,}" if p else f"nothing at N = {n:,}")
+    return " and ".join(at)
+
+
+restated = [(what, why) for _, _, _, what, why in targets if why]
+if restated:
+    w("\nRestated goals, each for the reason measured:\n")
+    for what, why in restated:
+        w(f"- {what}: " + re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+)\}", measured, why))
 
 w("\n## Instructions per entry (callgrind, user space)\n")
 if marginal:

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #ifdef __linux__
@@ -53,6 +54,24 @@ Result library(const char *path)
     while (const char *name = VELDRAN_DIR_read(&h, path)) {
         ++r.entries;
         r.sum += static_cast<unsigned char>(name[0]);
+    }
+    if (errno != 0 || h == nullptr || VELDRAN_DIR_end(&h) != 1)
+        fail("VELDRAN_DIR_read", path);
+    return r;
+}
+
+// The C loop that keeps each name in a std::string, reused, as a caller
+// that owns its names must: the floor under the C++ range-for, whose value
+// type owns its name.
+Result library_string(const char *path)
+{
+    Result r{0, 0};
+    VELDRAN_DIR_cursor *h = nullptr;
+    std::string kept;
+    while (const char *name = VELDRAN_DIR_read(&h, path)) {
+        kept.assign(name);
+        ++r.entries;
+        r.sum += static_cast<unsigned char>(kept[0]);
     }
     if (errno != 0 || h == nullptr || VELDRAN_DIR_end(&h) != 1)
         fail("VELDRAN_DIR_read", path);
@@ -145,6 +164,7 @@ Result glib(const char *path)
 const Variant all[] = {
     {"readdir", plain_readdir},
     {"veldran", library},
+    {"veldran_string", library_string},
     {"veldran_cpp", library_cpp},
 #ifdef __linux__
     {"getdents64", raw_getdents64},

@@ -15,6 +15,7 @@ namespace {
 
 const char usage[] =
     "Usage: veldran-ls [-0qw] [--] [DIR...]\n"
+    "       veldran-ls [-0qw] --help | --version [ARG...]\n"
     "List every entry of each DIR (default: .), '.' and '..' included,\n"
     "in the order the system yields them, one name per line.\n"
     "\n"

@@ -140,7 +140,7 @@ public:
 #endif
             }
             if (name)
-                owner_->current_.assign(*name);
+                owner_->keep(*name);
             else
                 owner_ = nullptr;
             return *this;
@@ -270,6 +270,19 @@ public:
 #endif
 
 private:
+    // The iterators' current name, in storage reused from one name to the
+    // next: a name no longer than the last is copied over it, which the
+    // C++ library's assign() does with more checks than a name needs.
+    void keep(std::string_view name)
+    {
+        if (name.size() <= current_.size()) {
+            std::string::traits_type::copy(&current_[0], name.data(), name.size());
+            current_.erase(name.size());
+        } else {
+            current_.assign(name.data(), name.size());
+        }
+    }
+
     // An empty view may carry no pointer at all; it is the empty path.
     static const char *view_data(std::string_view path) noexcept
     {

@@ -1,0 +1,33 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-2-Clause
+# changelog.py --check bites, on copies of the files it reads: it passes on
+# the tree as it is, and fails when the project's version is an older
+# release's, or one NEWS.md does not name, or debian/changelog is stale.
+set -eu
+cd "$(dirname "$0")/.."
+. .ci/lib.sh
+copy() {
+    rm -rf "$tmp/t"
+    mkdir -p "$tmp/t/.ci" "$tmp/t/debian"
+    cp .ci/changelog.py "$tmp/t/.ci/"
+    cp CMakeLists.txt NEWS.md "$tmp/t/"
+    cp debian/changelog debian/control "$tmp/t/debian/"
+}
+version=$(sed -n 's/^project(veldran_dir VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+older=$(sed -n 's/^## \([^ ]*\) (.*/\1/p' NEWS.md | sed -n 2p)
+[ -n "$version" ] && [ -n "$older" ] || { echo "changelog: no version in CMakeLists.txt, or no older release in NEWS.md"; exit 1; }
+copy
+python3 "$tmp/t/.ci/changelog.py" --check >/dev/null || { echo "changelog: the tree as it is fails"; exit 1; }
+for other in "$older" 99.0.0; do
+    copy
+    sed -i "s/^project(veldran_dir VERSION $version/project(veldran_dir VERSION $other/" "$tmp/t/CMakeLists.txt"
+    if python3 "$tmp/t/.ci/changelog.py" --check >/dev/null 2>&1; then
+        echo "changelog: the project at $other, NEWS.md's newest at $version, and the check passed"; exit 1
+    fi
+done
+copy
+sed -i '0,/^- /s//- Stale. /' "$tmp/t/NEWS.md"
+if python3 "$tmp/t/.ci/changelog.py" --check >/dev/null 2>&1; then
+    echo "changelog: NEWS.md changed after debian/changelog was written, and the check passed"; exit 1
+fi
+echo "changelog: --check fails at $older, at 99.0.0 and on a stale debian/changelog; passes at $version"
