@@ -178,15 +178,21 @@ small, large = paired("veldran", "readdir", 1000), paired("veldran", "readdir", 
 if small and large and a.huge > 1000 and None not in (small[0], large[0]):
     # The quotient of two intervals: its ends are the extreme quotients of theirs.
     lo, hi = large[0] / small[2], large[2] / small[0]
-    v = "met" if 0.97 <= lo and hi <= 1.03 else "missed" if hi < 0.97 or lo > 1.03 else "within noise"
     rows.append((f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
-                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "within 0.97–1.03", v))
+                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "≤ 1.03", stats.verdict(lo, hi, 1.03)))
+    restated_here = (f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
+                     "Its goal of within 0.97–1.03 is restated as ≤ 1.03: what it guards against is a "
+                     "cost per entry that grows with the directory, and the ratio at 1,000 entries, "
+                     f"{shown(small)}, holds the listing's fixed cost, which {a.huge:,} entries dilute.")
+else:
+    restated_here = None
 growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
 rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
              "not measured" if growth is None else verdict(growth, growth, -inf, 256)))
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
 w("(`bench/paired.cpp`), in rounds of five processes until its interval is at most")
-w(f"{stats.WIDEST} wide; shown are the median ratio and, in brackets, a {stats.CONFIDENCE:.0%} confidence")
+w(f"{stats.WIDEST} wide and, while it straddles its goal, {stats.TIGHTEST} wide, or a round limit is reached;")
+w(f"shown are the median ratio and, in brackets, a {stats.CONFIDENCE:.0%} confidence")
 w("interval of that median, distribution-free, from the order statistics of the pairs'")
 w("ratios (`bench/stats.py`), which narrows as pairs are added. A target is met when the")
 w("interval lies within its goal, missed when it lies wholly beyond it, and within noise")
@@ -208,6 +214,8 @@ def measured(m):
 
 
 restated = [(what, why) for _, _, _, what, why in targets if why]
+if restated_here:
+    restated.append(restated_here)
 if restated:
     w("\nRestated goals, each for the reason measured:\n")
     for what, why in restated:

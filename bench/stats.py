@@ -4,6 +4,7 @@
 confidence interval for it from order statistics, and the verdict.
 
     stats.py interval FILE     print "LOW MEDIAN HIGH COUNT" of FILE's ratios
+    stats.py more FILE GOAL    print "more" if FILE's ratios need more pairs, else "enough"
     stats.py --self-test       check the rule on small fixtures
 
 The interval [x(l), x(n+1-l)] of the sorted ratios holds the true median with
@@ -15,6 +16,7 @@ from fractions import Fraction
 
 CONFIDENCE = 0.95
 WIDEST = 0.05  # the widest interval that bench/run accepts
+TIGHTEST = 0.01  # how far it narrows one that straddles its goal, if it may
 
 
 def rank(n, confidence=CONFIDENCE):
@@ -63,6 +65,17 @@ def verdict(low, high, goal):
     return "within noise"
 
 
+def more(ratios, goal):
+    """Whether bench/run should add pairs: while there is no interval, while
+    it is wider than WIDEST, and while it straddles the goal (None: no goal)
+    and is wider than TIGHTEST, so that a verdict near the bound is decided
+    where more pairs can decide it."""
+    low, _, high, _ = interval(ratios)
+    if low is None or high - low > WIDEST:
+        return True
+    return goal is not None and verdict(low, high, goal) == "within noise" and high - low > TIGHTEST
+
+
 def self_test():
     # Six ratios are the fewest with a 95 % interval: for five, even the
     # extremes leave the median out with probability 2/32.
@@ -81,12 +94,21 @@ def self_test():
     wide = interval([1.0, 1.1] * 10)
     narrow = interval([1.0, 1.1] * 10 + [1.05] * 200)
     assert narrow[2] - narrow[0] < wide[2] - wide[0]
+    assert more([1.0] * 5, None)  # no interval yet
+    assert more([1.0, 1.1] * 50, None)  # 0.1 wide
+    assert not more([1.00, 1.04] * 50, None)  # 0.04 wide, no goal
+    assert more([1.00, 1.04] * 50, 1.02)  # straddles 1.02, wider than 0.01
+    assert not more([1.00, 1.04] * 50, 1.05)  # met
+    assert not more([1.016, 1.024] * 50, 1.02)  # straddles, but narrower than 0.01
     print("stats: the verdict rule holds on its fixtures")
 
 
 if __name__ == "__main__":
     if sys.argv[1:] == ["--self-test"]:
         self_test()
+    elif len(sys.argv) == 4 and sys.argv[1] == "more":
+        goal = None if sys.argv[3] == "-" else float(sys.argv[3])
+        print("more" if more([float(x) for x in open(sys.argv[2]) if x.strip()], goal) else "enough")
     elif len(sys.argv) == 3 and sys.argv[1] == "interval":
         lo, med, hi, n = interval(float(x) for x in open(sys.argv[2]) if x.strip())
         print(*("nan" if x is None else x for x in (lo, med, hi)), n)
