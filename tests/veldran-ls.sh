@@ -374,6 +374,10 @@ EOF
     check "an unknown option on a terminal: its byte escaped" \
         grep -qx "veldran-ls: invalid option -- '?'" "$tmp/out"
     check "an unknown option on a terminal: no control byte" test "$(tr -d '\n -~' <"$tmp/out" | wc -c)" -eq 0
+    LC_ALL=$utf8 "$pty_run" "$@" "--fo${esc}]2;PWNED$(printf '\007')o" >"$tmp/out"
+    check "an unknown long option on a terminal: exit 2" test $? -eq 2
+    check "an unknown long option on a terminal: escaped" \
+        grep -qx "veldran-ls: unrecognized option '--fo?]2;PWNED?o'" "$tmp/out"
     "$@" "$tmp/no${esc}pe" 2>"$tmp/err"
     check "a message into a file is byte for byte" \
         grep -qx "veldran-ls: $tmp/no${esc}pe: No such file or directory" "$tmp/err"
