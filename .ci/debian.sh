@@ -47,6 +47,21 @@ build() { # DIR UMASK LOCALE TZ [DEB_BUILD_OPTIONS]
     fi
 }
 build "$a" 022 C.UTF-8 UTC nocheck
+
+# A library that exports a symbol the symbols file does not list fails the
+# package build: dh_makeshlibs as debian/rules runs it, in the tree just
+# built, its library replaced by one that exports a name more.
+lib=$(find "$a/debian/libveldran-dir1" -name 'libveldran_dir.so.*.*')
+printf '%s\n' 'extern "C" __attribute__((visibility("default"))) int VELDRAN_DIR_unlisted(void) { return 0; }' \
+    >"$tmp/unlisted.cpp"
+c++ -shared -fPIC -fvisibility=hidden -I"$a/include" -Wl,-soname,libveldran_dir.so.1 -o "$lib" \
+    "$a/src/dir.cpp" "$tmp/unlisted.cpp"
+if (cd "$a" && make -f debian/rules override_dh_makeshlibs) >"$tmp/unlisted.log" 2>&1; then
+    echo "debian: a library with an export the symbols file does not list passed dh_makeshlibs"; exit 1
+fi
+grep -q VELDRAN_DIR_unlisted "$tmp/unlisted.log" ||
+    { cat "$tmp/unlisted.log"; echo "debian: dh_makeshlibs failed, but not on the unlisted export"; exit 1; }
+echo "debian: a library with an export the symbols file does not list fails the package build"
 sleep 2 # so that anything stamped with the time of the build differs
 mkdir -p "$tmp/another/place/b"
 tar xzf "$tarball" -C "$tmp/another/place/b"
@@ -94,17 +109,7 @@ case ", $depends," in
 *) echo "debian: veldran-ls depends on '$depends', not on libveldran-dir1 (>= $contract)"; exit 1 ;;
 esac
 
-# A library that exports a symbol the symbols file does not list fails the
-# package build (dh_makeshlibs' check level in debian/rules).
-c=$tmp/unlisted/veldran-dir
-copy_tree "$c"
-printf '%s\n' 'extern "C" VELDRAN_DIR_EXPORT int VELDRAN_DIR_unlisted(void) { return 0; }' >>"$c/src/dir.cpp"
-if (cd "$c" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b) >"$c.log" 2>&1; then
-    echo "debian: a library with an export the symbols file does not list was packaged"; exit 1
-fi
-grep -q 'VELDRAN_DIR_unlisted' "$c.log" ||
-    { cat "$c.log"; echo "debian: the build with an unlisted export failed, but not on it"; exit 1; }
-echo "debian: a library with an export the symbols file does not list fails the package build"
+
 
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.

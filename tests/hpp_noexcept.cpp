@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The C++ header built with exceptions off: the std::error_code forms and the
 // names(ec) range list the directory given and report failures.  Built with
-// THROWING_FORM=N, it uses the Nth throwing form, which must not compile.
+// THROWING_FORMS, it uses each throwing form, on a line marked as one, and
+// each such line must fail to compile for calling what is deleted.
 //   hpp_noexcept DIR
 #include <veldran/dir.hpp>
 
@@ -16,28 +17,18 @@ int main(int argc, char **argv)
     if (argc != 2)
         return 2;
     std::error_code ec;
-#ifdef THROWING_FORM
+#ifdef THROWING_FORMS
     veldran::listing t(argv[1], ec);
-#if THROWING_FORM == 1
-    veldran::listing a(argv[1]);
-#elif THROWING_FORM == 2
-    veldran::listing a{std::string(argv[1])};
-#elif THROWING_FORM == 3
-    veldran::listing a{std::string_view(argv[1])};
-#elif THROWING_FORM == 4
-    veldran::listing a{std::filesystem::path(argv[1])};
-#elif THROWING_FORM == 5
-    (void)t.next();
-#elif THROWING_FORM == 6
-    t.close();
-#elif THROWING_FORM == 7
-    (void)t.begin();
-#elif THROWING_FORM == 8
-    (void)t.end();
-#elif THROWING_FORM == 9
-    for (std::string_view name : t)
+    veldran::listing a(argv[1]);                       // deleted form
+    veldran::listing b{std::string(argv[1])};          // deleted form
+    veldran::listing c{std::string_view(argv[1])};     // deleted form
+    veldran::listing d{std::filesystem::path(argv[1])}; // deleted form
+    (void)t.next();                                    // deleted form
+    t.close();                                         // deleted form
+    (void)t.begin();                                   // deleted form
+    (void)t.end();                                     // deleted form
+    for (std::string_view name : t)                    // deleted form
         (void)name;
-#endif
 #endif
     veldran::listing l(argv[1], ec);
     int dots = 0, names = 0;
