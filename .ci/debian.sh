@@ -109,8 +109,6 @@ case ", $depends," in
 *) echo "debian: veldran-ls depends on '$depends', not on libveldran-dir1 (>= $contract)"; exit 1 ;;
 esac
 
-
-
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.
 names="libveldran-dir1 libveldran-dir-dev veldran-ls"

@@ -139,16 +139,12 @@ def paired(v, against, n):
     return stats.interval(float(x) for x in open(path) if x.strip())
 
 
-def verdict(lo, hi, goal_lo, goal_hi):
+def within(lo, hi, goal_lo, goal_hi):
     """For a figure that is measured once: met within the goal, else missed."""
     return "met" if goal_lo <= lo and hi <= goal_hi else "missed"
 
 
-targets = []  # variant, against, goal or None, what, why a goal was restated
-for line in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets")):
-    if line.strip() and not line.startswith("#"):
-        v, against, goal, what, *why = line.rstrip("\n").split("\t")
-        targets.append((v, against, None if goal == "-" else float(goal), what, why[0] if why else None))
+targets = stats.targets()
 
 
 def shown(p):
@@ -173,7 +169,7 @@ for n in big_sizes:
 # A smoke run measures one size: no marginal cost, no large directory.
 ir = ir_per_entry("veldran") if marginal else None
 rows.append(("instructions per entry (callgrind, marginal)", fmt(ir, ".1f"), "≤ 150",
-             "not measured" if ir is None else verdict(ir, ir, 0, 150)))
+             "not measured" if ir is None else within(ir, ir, 0, 150)))
 small, large = paired("veldran", "readdir", 1000), paired("veldran", "readdir", a.huge)
 if small and large and a.huge > 1000 and None not in (small[0], large[0]):
     # The quotient of two intervals: its ends are the extreme quotients of theirs.
@@ -188,7 +184,7 @@ else:
     restated_here = None
 growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
 rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
-             "not measured" if growth is None else verdict(growth, growth, -inf, 256)))
+             "not measured" if growth is None else within(growth, growth, -inf, 256)))
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
 w("(`bench/paired.cpp`), in rounds of five processes until its interval is at most")
 w(f"{stats.WIDEST} wide and, while it straddles its goal, {stats.TIGHTEST} wide, or a round limit is reached;")

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-2-Clause
 """The benchmark's one rule for paired ratios: the median, a distribution-free
-confidence interval for it from order statistics, and the verdict.
+confidence interval for it from order statistics, and the verdict; and the
+one reader of bench/targets.
 
-    stats.py interval FILE     print "LOW MEDIAN HIGH COUNT" of FILE's ratios
+    stats.py targets           print "VARIANT AGAINST GOAL" for each target
     stats.py more FILE GOAL    print "more" if FILE's ratios need more pairs, else "enough"
     stats.py --self-test       check the rule on small fixtures
 
@@ -11,6 +12,7 @@ The interval [x(l), x(n+1-l)] of the sorted ratios holds the true median with
 probability at least CONFIDENCE, whatever the ratios' distribution: l is the
 largest rank with P(Binomial(n, 1/2) < l) <= (1 - CONFIDENCE) / 2.  It narrows
 as pairs are added, as a spread of single ratios does not."""
+import os
 import sys
 from fractions import Fraction
 
@@ -65,6 +67,16 @@ def verdict(low, high, goal):
     return "within noise"
 
 
+def targets():
+    """bench/targets as (variant, against, goal or None, what, why or None)."""
+    out = []
+    for line in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets"), encoding="utf-8"):
+        if line.strip() and not line.startswith("#"):
+            v, against, goal, what, *why = line.rstrip("\n").split("\t")
+            out.append((v, against, None if goal == "-" else float(goal), what, why[0] if why else None))
+    return out
+
+
 def more(ratios, goal):
     """Whether bench/run should add pairs: while there is no interval, while
     it is wider than WIDEST, and while it straddles the goal (None: no goal)
@@ -106,11 +118,11 @@ def self_test():
 if __name__ == "__main__":
     if sys.argv[1:] == ["--self-test"]:
         self_test()
+    elif sys.argv[1:] == ["targets"]:
+        for v, against, goal, _, _ in targets():
+            print(v, against, "-" if goal is None else goal)
     elif len(sys.argv) == 4 and sys.argv[1] == "more":
         goal = None if sys.argv[3] == "-" else float(sys.argv[3])
         print("more" if more([float(x) for x in open(sys.argv[2]) if x.strip()], goal) else "enough")
-    elif len(sys.argv) == 3 and sys.argv[1] == "interval":
-        lo, med, hi, n = interval(float(x) for x in open(sys.argv[2]) if x.strip())
-        print(*("nan" if x is None else x for x in (lo, med, hi)), n)
     else:
         sys.exit(__doc__)

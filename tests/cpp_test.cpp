@@ -148,14 +148,13 @@ TEST(Cpp, OpensFromEachPathTypeAndRefusesAnEmbeddedNul)
     d.file("x");
     const std::vector<std::string> want = support::plain_listing(d.path());
     const std::string path = d.path();
-    auto names = [](veldran::listing &l) { return support::rest_of(l); };
     auto each = [&](auto make) {
         veldran::listing thrown = make(path);
-        EXPECT_EQ(names(thrown), want);
+        EXPECT_EQ(support::rest_of(thrown), want);
         std::error_code ec;
         veldran::listing quiet = make(path, ec);
         EXPECT_FALSE(ec);
-        EXPECT_EQ(names(quiet), want);
+        EXPECT_EQ(support::rest_of(quiet), want);
 
         // "DIR\0x" would list DIR if the NUL cut the path short; so would
         // "DIR\0", its NUL the last byte.  The message names the whole path.
@@ -270,28 +269,28 @@ TEST(Cpp, MovesHandOnThePendingFirstName)
     for (const char *n : {"a", "b", "c"})
         d.file(n);
     const std::vector<std::string> want = support::plain_listing(d.path());
-    auto drain = [](veldran::listing &l) { return support::rest_of(l); };
 
     veldran::listing a(d.path());
     veldran::listing b(std::move(a));
-    EXPECT_EQ(drain(b), want) << "move construction";
+    EXPECT_EQ(support::rest_of(b), want) << "move construction";
     EXPECT_EQ(a.next(), std::nullopt);
 
     veldran::listing c(d.path());
     veldran::listing e(d.path());
     e = std::move(c);
-    EXPECT_EQ(drain(e), want) << "move assignment";
+    EXPECT_EQ(support::rest_of(e), want) << "move assignment";
 
     veldran::listing closed(d.path());
     closed.close();
     closed = veldran::listing(d.path());
-    EXPECT_EQ(drain(closed), want) << "assignment into a closed listing";
+    EXPECT_EQ(support::rest_of(closed), want) << "assignment into a closed listing";
 }
 
 // An iterator taken before a move, from either side, is an end iterator
 // afterwards and reads nothing: neither the name it stood on nor any of the
-// directory moved in, which the listing it moved into lists whole.  Both
-// kinds of iterator, by move construction and by move assignment.
+// directory moved in, which the listing it moved into lists whole.  The
+// iterators of begin() and of names(ec), by move construction and by move
+// assignment.
 TEST(Cpp, MovesEndTheIteratorsOfBothSides)
 {
     TempDir one, two;
@@ -341,7 +340,7 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_EQ(got, want_two);
     };
     check("iterator", [](veldran::listing &l) { return l.begin(); });
-    check("name_iterator", [&](veldran::listing &l) { return l.names(ec).begin(); });
+    check("names(ec)", [&](veldran::listing &l) { return l.names(ec).begin(); });
     EXPECT_FALSE(ec);
 }
 

@@ -91,11 +91,8 @@ lost "into a pipe closed early, SIGPIPE ignored" "Broken pipe"
 
 # A write that fails once and would then succeed (once, a file of the file
 # system's own): after it nothing more is written, also when the byte that
-# failed is the '?' of an invalid byte (the 65,537th, past the tool's
-# buffer, falls inside the run of 96 bytes that ends each name).
-mkdir "$tmp/invalid"
-tail=$(printf "%096d" 0 | tr 0 '\377')
-(cd "$tmp/invalid" && seq -f '%04g' 1 700 | sed "s/\$/$tail/" | xargs touch)
+# failed is the '?' of an invalid byte.
+past_buffer "$tmp/invalid" "$(printf '\377')"
 run "$tool" -q "$tmp/invalid" >"$mnt/once" 2>"$tmp/err"
 check "tool, a write that fails once: exit 1, the write's own error" \
     test $? -eq 1 -a "$(cat "$tmp/err")" = "veldran-ls: write error: Input/output error"

@@ -10,6 +10,15 @@ trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
 # output reaches some megabytes.
 ulimit -f 32768
 
+# past_buffer DIR BYTE: DIR made with 700 entries, each a number and 96 of
+# BYTE, more output than the tool buffers (64 KiB), so that the byte where a
+# write fails, the 65,537th, falls inside a run of BYTE.
+past_buffer() {
+    mkdir "$1"
+    run_of=$(printf "%096d" 0 | tr 0 "$2")
+    (cd "$1" && seq -f '%04g' 1 700 | sed "s/\$/$run_of/" | xargs touch)
+}
+
 check() { # description, then a command that must succeed
     what=$1; shift
     if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; fails=$((fails + 1)); fi

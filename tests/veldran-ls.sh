@@ -217,13 +217,11 @@ fi
 if [ ! -w /dev/full ]; then
     echo "skipped: the write-error checks (no /dev/full)"
 else
-    # More escaped output than the tool buffers, each name a number and 96
-    # bytes of one kind, so that the write that fails falls inside a name of
-    # that kind: invalid bytes, control bytes, printable ones.
+    # More escaped output than the tool buffers, so that the write that
+    # fails falls inside a name of one kind: invalid bytes, control bytes,
+    # printable ones.
     for kind in '\377' '\001' x; do
-        mkdir "$tmp/full"
-        tail=$(printf "%096d" 0 | tr 0 "$(printf "$kind")")
-        (cd "$tmp/full" && seq -f '%04g' 1 700 | sed "s/\$/$tail/" | xargs touch)
+        past_buffer "$tmp/full" "$(printf "$kind")"
         LC_ALL=${utf8:-C} "$@" -q "$tmp/full" >/dev/full 2>"$tmp/err"
         check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
         check "escaped names of $kind onto a full device: the write's own error, once" \
