@@ -3,7 +3,8 @@
 # The source tarball and the Debian packages, from the work tree's tracked
 # files made a checkout of their own:
 # - the tarball (the package workflow's dist target) holds the tracked files
-#   and nothing else, whatever the directories above the checkout are called;
+#   and MANIFEST, which lists them, and nothing else, whatever the
+#   directories above the checkout are called;
 # - dpkg-buildpackage makes the packages twice: in the checkout without the
 #   tests, and in the tarball unpacked elsewhere, later, with another umask,
 #   locale and time zone, running the suite; both give the same bytes;
@@ -29,13 +30,13 @@ touch "$a/stray.txt.orig" # untracked: must stay out
 tarball=$(ls "$a"/build/package/veldran-dir-*.tar.gz)
 listed() { tar tzf "$1" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort; }
 listed "$tarball" >"$tmp/listed"
-(cd "$a" && git ls-files) | LC_ALL=C sort >"$tmp/tracked"
+(cd "$a" && git ls-files && echo MANIFEST) | LC_ALL=C sort >"$tmp/tracked"
 if ! cmp -s "$tmp/listed" "$tmp/tracked"; then
-    echo "debian: the tarball does not hold exactly the tracked files (< tarball, > tracked):"
+    echo "debian: the tarball does not hold exactly the tracked files and MANIFEST (< tarball, > tracked):"
     diff "$tmp/listed" "$tmp/tracked" || true
     exit 1
 fi
-echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") tracked files, made under build/"
+echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") tracked files and MANIFEST, made under build/"
 mv "$tarball" "$tmp/"
 tarball=$tmp/${tarball##*/}
 rm -rf "$a/build" "$a/stray.txt.orig"

@@ -1,75 +1,115 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# The source tarball outside a checkout: every file of the source tree but
-# what .gitignore names, under NAME/ in OUT, staged in WORK.  No path is read
-# as a pattern, so the tree's own name, whatever it holds ('[', '+', '*'),
-# changes nothing; any step that fails stops with no tarball.
-#   cmake -DSOURCE_DIR=... -DNAME=... -DOUT=... -DWORK=... -P dist.cmake
+# The source tarball NAME.tar.gz at OUT, with its files under NAME/.  What it
+# holds comes from a list, never from looking at the tree:
+# - in a git checkout of SOURCE_DIR, the files of HEAD (git archive), and
+#   MANIFEST, the list of them all, MANIFEST included;
+# - in an unpacked tarball, the files its MANIFEST lists, each of which must
+#   be there; nothing else in the tree (build trees, caches, FIFOs) is read;
+# - anywhere else there is no list, and no tarball is made.
+#   cmake -DSOURCE_DIR=... -DNAME=... -DOUT=... -DWORK=... [-DGIT=...] -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
+# WORK/NAME may be a link to the source tree, left by a run cut short: it is
+# removed as a link before anything is removed below WORK.
+function(clean_work)
+  if(IS_SYMLINK "${WORK}/${NAME}")
+    file(REMOVE "${WORK}/${NAME}")
+  endif()
+  file(REMOVE_RECURSE "${WORK}")
+endfunction()
 file(REMOVE "${OUT}")
-execute_process(COMMAND find . ! -type d WORKING_DIRECTORY "${SOURCE_DIR}"
-  OUTPUT_VARIABLE found RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "dist: find failed in ${SOURCE_DIR}")
-endif()
-string(REPLACE "\n./" "\n/" found "\n${found}")
-string(REPLACE "\n" ";" found "${found}")
+clean_work()
+file(MAKE_DIRECTORY "${WORK}")
+file(REAL_PATH "${SOURCE_DIR}" source)
 
-# What builds leave in the tree is what .gitignore names: each pattern becomes
-# a regular expression over the path from the tree's top, written with a
-# leading '/'; a pattern with a leading '/' is anchored there.
-file(STRINGS "${SOURCE_DIR}/.gitignore" ignored REGEX "^[^#]")
-set(res "^/\\.git/" "^/\\.git$") # a checkout's own, where git is missing
-foreach(glob IN LISTS ignored)
-  string(REGEX REPLACE "([][+.()^$?|\\])" "\\\\\\1" re "${glob}")
-  string(REPLACE "*" "[^/]*" re "${re}")
-  if(NOT re MATCHES "/$")
-    set(re "${re}$")
-  endif()
-  if(re MATCHES "^/")
-    set(re "^${re}")
-  else()
-    set(re "/${re}")
-  endif()
-  list(APPEND res "${re}")
-endforeach()
-
-set(files)
-foreach(f IN LISTS found)
-  if(f STREQUAL "")
-    continue()
-  endif()
-  set(keep TRUE)
-  foreach(re IN LISTS res)
-    if(f MATCHES "${re}")
-      set(keep FALSE)
-      break()
+set(checkout FALSE)
+if(GIT)
+  execute_process(COMMAND "${GIT}" rev-parse --show-toplevel WORKING_DIRECTORY "${source}"
+    OUTPUT_VARIABLE toplevel OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc ERROR_QUIET)
+  if(rc EQUAL 0)
+    file(REAL_PATH "${toplevel}" toplevel)
+    # A tarball unpacked inside another project's checkout is no checkout of its own.
+    if(toplevel STREQUAL source)
+      set(checkout TRUE)
     endif()
-  endforeach()
-  if(keep)
-    string(SUBSTRING "${f}" 1 -1 f)
-    list(APPEND files "${f}")
+  endif()
+endif()
+
+if(checkout)
+  execute_process(COMMAND "${GIT}" -c core.quotePath=false ls-tree -r --name-only HEAD
+    WORKING_DIRECTORY "${source}" OUTPUT_VARIABLE tracked RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dist: git ls-tree failed in ${source}; no tarball made")
+  endif()
+  # git quotes a name it cannot show on one line; MANIFEST has one per line.
+  if(tracked MATCHES "(^|\n)\"")
+    message(FATAL_ERROR "dist: a tracked file's name holds a newline, a tab, a quote or a backslash, "
+      "which MANIFEST cannot list; no tarball made")
+  endif()
+  if(tracked MATCHES "(^|\n)MANIFEST\n")
+    message(FATAL_ERROR "dist: MANIFEST is tracked, but the tarball makes its own; no tarball made")
+  endif()
+  string(APPEND tracked "MANIFEST\n")
+  file(WRITE "${WORK}/MANIFEST" "${tracked}")
+  execute_process(COMMAND "${GIT}" archive --format=tar.gz --prefix=${NAME}/
+      --add-file=${WORK}/MANIFEST -o ${OUT} HEAD
+    WORKING_DIRECTORY "${source}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${OUT}")
+    message(FATAL_ERROR "dist: git archive failed; no tarball made")
+  endif()
+  string(REGEX MATCHALL "\n" lines "${tracked}")
+  list(LENGTH lines count)
+  clean_work()
+  message(STATUS "dist: ${OUT}, from git's HEAD: ${count} files")
+  return()
+endif()
+
+if(NOT EXISTS "${source}/MANIFEST")
+  message(FATAL_ERROR "dist: ${source} is neither a git checkout nor an unpacked release tarball "
+    "(it has no MANIFEST), so which of its files are the sources is unknown; no tarball made. "
+    "Make the tarball in a git checkout: cmake --build BUILD --target dist")
+endif()
+
+# Each line a path; the characters that CMake's lists treat specially are
+# carried through the list as placeholders.
+file(READ "${source}/MANIFEST" listed)
+foreach(c "\\" ";" "[" "]")
+  string(FIND "${listed}" "${c}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "dist: MANIFEST names a file with '${c}', which this script cannot carry; no tarball made")
   endif()
 endforeach()
-if(NOT "CMakeLists.txt" IN_LIST files)
-  message(FATAL_ERROR "dist: no CMakeLists.txt found in ${SOURCE_DIR}; no tarball made")
+if(NOT listed MATCHES "\n$")
+  message(FATAL_ERROR "dist: MANIFEST does not end with a newline: cut short?; no tarball made")
 endif()
-list(SORT files)
-
-set(stage "${WORK}/${NAME}")
-file(REMOVE_RECURSE "${WORK}")
-set(listed)
-foreach(f IN LISTS files)
-  get_filename_component(dir "${f}" DIRECTORY)
-  file(COPY "${SOURCE_DIR}/${f}" DESTINATION "${stage}/${dir}")
-  string(APPEND listed "${NAME}/${f}\n")
+string(REGEX REPLACE "\n$" "" lines "${listed}")
+string(REPLACE "\n" ";" lines "${lines}")
+set(missing "")
+set(count 0)
+set(files "")
+foreach(f IN LISTS lines)
+  if(f STREQUAL "" OR f MATCHES "^/" OR f MATCHES "(^|/)\\.\\.?(/|$)")
+    message(FATAL_ERROR "dist: MANIFEST holds '${f}', which is no path inside the tree; no tarball made")
+  endif()
+  if(NOT IS_SYMLINK "${source}/${f}" AND (NOT EXISTS "${source}/${f}" OR IS_DIRECTORY "${source}/${f}"))
+    string(APPEND missing "\n  ${f}")
+  endif()
+  string(APPEND files "${NAME}/${f}\n")
+  math(EXPR count "${count} + 1")
 endforeach()
-file(WRITE "${WORK}/files" "${listed}")
+if(NOT missing STREQUAL "")
+  message(FATAL_ERROR "dist: files that MANIFEST lists are missing from ${source}:${missing}\nno tarball made")
+endif()
+
+# The tree is reached through a link named as the tarball's top directory,
+# so that each file is read where it is and stored under that name.
+file(CREATE_LINK "${source}" "${WORK}/${NAME}" SYMBOLIC)
+file(WRITE "${WORK}/files" "${files}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar czf "${OUT}" --files-from=files
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
-file(REMOVE_RECURSE "${WORK}")
+clean_work()
 if(NOT rc EQUAL 0)
   file(REMOVE "${OUT}")
   message(FATAL_ERROR "dist: tar failed; no tarball made")
 endif()
-list(LENGTH files count)
-message(STATUS "dist: ${OUT}, ${count} files")
+message(STATUS "dist: ${OUT}, the ${count} files MANIFEST lists")

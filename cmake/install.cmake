@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Install rules: headers, both libraries, the CMake package, the pkg-config
 # file and the manual pages.  Components let the packages split them.
-install(FILES include/veldran/dir.h include/veldran/dir.hpp
+install(FILES include/veldran/dir.h include/veldran/dir.hpp ${VELDRAN_DIR_GENERATED_INCLUDE}/veldran/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/veldran COMPONENT dev)
 install(TARGETS veldran_dir_shared EXPORT veldran_dir_targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)

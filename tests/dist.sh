@@ -1,10 +1,15 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# The source tarball made outside a checkout, from a tree whose path holds
-# glob and regex characters ('[x]', 'c++'), with a build directory and what
-# the fuzz recipe and editors leave inside it: the tracked files, each once,
-# and nothing else.  The tracked files come from the checkout the suite runs
-# in; without one the test is skipped.
+# The source tarball, made from lists only:
+# - in a checkout, the tracked files and MANIFEST, which lists them all;
+# - in that tarball unpacked under a path with glob and regex characters
+#   ('[x]', 'c++'), among a build tree under an IDE's name, a Python cache, a
+#   FIFO, a file named 'draft[' and what the fuzz recipe and editors leave,
+#   exactly the same files, within a minute;
+# - with a listed file missing, or with no MANIFEST (a git archive export),
+#   no tarball and a message that says why.
+# The tracked files are this checkout's, as they stand in the work tree;
+# without git the test is skipped.
 #   dist.sh SOURCE_DIR WORK_DIR [CMAKE OPTIONS...]
 set -eu
 src=$1 work=$2
@@ -13,21 +18,57 @@ fail() { echo "dist: $*"; exit 1; }
 command -v git >/dev/null && git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     { echo "dist: $src is no git checkout, so its tracked files are unknown; skipped"; exit 77; }
 rm -rf "$work"
-t=$work/a[x]/c++/veldran-dir
+mkdir -p "$work"
+listed() { tar tzf "$1" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort; }
+# dist BUILD_DIR LOG: the dist target, within a minute where timeout(1) is there.
+dist() {
+    limit=
+    command -v timeout >/dev/null && limit="timeout 60"
+    $limit cmake --build "$1" --target dist >"$2" 2>&1
+}
+
+c=$work/checkout
+mkdir "$c"
+git -C "$src" ls-files -z | (cd "$src" && xargs -0 tar cf -) | (cd "$c" && tar xf -)
+(cd "$c" && git init -q && git add -A && git -c user.name=t -c user.email=t@invalid commit -q -m tree)
+(cd "$c" && git ls-files && echo MANIFEST) | LC_ALL=C sort >"$work/want"
+cmake -S "$c" -B "$c/build" "$@" -DBUILD_TESTING=OFF -DVELDRAN_DIR_BUILD_TOOLS=OFF >/dev/null
+dist "$c/build" "$work/log" || { cat "$work/log"; fail "the dist target failed in a checkout"; }
+set -- "$c"/build/veldran-dir-*.tar.gz
+tarball=$1
+listed "$tarball" >"$work/got"
+cmp -s "$work/got" "$work/want" ||
+    { diff "$work/got" "$work/want" || true; fail "from a checkout, not the tracked files and MANIFEST (< tarball, > want)"; }
+
+t=$work/a[x]/c++
 mkdir -p "$t"
-git -C "$src" ls-files -z | (cd "$src" && xargs -0 tar cf -) | (cd "$t" && tar xf -)
-(cd "$t" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/want"
-mkdir "$t/corpus" "$t/sub"
-touch "$t/corpus/input" "$t/crash-0123" "$t/sub/notes.swp" "$t/sub/notes~"
-cmake -S "$t" -B "$t/build/dist" "$@" -DBUILD_TESTING=OFF -DVELDRAN_DIR_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$t/build/dist" --target dist >"$work/log" 2>&1 || { cat "$work/log"; fail "the dist target failed"; }
-set -- "$t"/build/dist/veldran-dir-*.tar.gz
-[ -f "$1" ] || fail "no tarball in $t/build/dist"
-tar tzf "$1" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort >"$work/got"
-if ! cmp -s "$work/got" "$work/want"; then
-    echo "dist: the tarball does not hold exactly the tracked files (< tarball, > tracked):"
-    diff "$work/got" "$work/want" || true
-    exit 1
-fi
-echo "dist: made outside a checkout under $t: the $(wc -l <"$work/want") tracked files and nothing else"
+tar xzf "$tarball" -C "$t"
+set -- "$t"/veldran-dir-*
+u=$1
+LC_ALL=C sort "$u/MANIFEST" | cmp -s - "$work/want" || fail "MANIFEST does not list the tarball's files"
+mkdir "$u/__pycache__" "$u/corpus" "$u/sub"
+touch "$u/draft[" "$u/__pycache__/stats.cpython-311.pyc" "$u/corpus/input" "$u/crash-0123" \
+    "$u/sub/notes.swp" "$u/sub/notes~"
+mkfifo "$u/fifo"
+cmake -S "$u" -B "$u/cmake-build-debug" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF \
+    -DVELDRAN_DIR_BUILD_TOOLS=OFF >/dev/null
+dist "$u/cmake-build-debug" "$work/log" || { cat "$work/log"; fail "the dist target failed in the unpacked tarball"; }
+set -- "$u"/cmake-build-debug/veldran-dir-*.tar.gz
+listed "$1" >"$work/got"
+cmp -s "$work/got" "$work/want" ||
+    { diff "$work/got" "$work/want" || true; fail "from the unpacked tarball, not the files MANIFEST lists (< tarball, > want)"; }
+
+mv "$u/NEWS.md" "$u/NEWS.md.moved"
+if dist "$u/cmake-build-debug" "$work/log"; then fail "a listed file was missing, and dist went ahead"; fi
+grep -q 'missing.*' "$work/log" && grep -q '^ *NEWS\.md$' "$work/log" ||
+    { cat "$work/log"; fail "a missing file is not named"; }
+[ -z "$(ls "$u"/cmake-build-debug/veldran-dir-*.tar.gz 2>/dev/null)" ] || fail "a tarball was left with a file missing"
+mv "$u/NEWS.md.moved" "$u/NEWS.md"
+
+rm "$u/MANIFEST"
+if dist "$u/cmake-build-debug" "$work/log"; then fail "a tree without MANIFEST, outside a checkout, gave a tarball"; fi
+grep -q 'neither a git checkout nor an unpacked release tarball' "$work/log" ||
+    { cat "$work/log"; fail "a tree without a list is refused without saying why"; }
+
+echo "dist: in a checkout, the $(wc -l <"$work/want") tracked files and MANIFEST; in that tarball unpacked among a build tree, a cache, a FIFO and 'draft[', the same; a missing file or no MANIFEST refused"
 rm -rf "$work"

@@ -13,6 +13,11 @@
 
 namespace {
 
+#define VELDRAN_LS_STR(n) #n
+#define VELDRAN_LS_VERSION(major, minor, patch) VELDRAN_LS_STR(major) "." VELDRAN_LS_STR(minor) "." VELDRAN_LS_STR(patch)
+const char version_line[] = "veldran-ls " VELDRAN_LS_VERSION(
+    VELDRAN_DIR_VERSION_MAJOR, VELDRAN_DIR_VERSION_MINOR, VELDRAN_DIR_VERSION_PATCH);
+
 const char usage[] =
     "Usage: veldran-ls [-0qw] [--] [DIR...]\n"
     "       veldran-ls [-0qw] --help | --version [ARG...]\n"
@@ -227,7 +232,7 @@ int main(int argc, char **argv)
             return finish(0);
         }
         if (version == 1) {
-            wrote(puts("veldran-ls " VELDRAN_DIR_VERSION));
+            wrote(puts(version_line));
             return finish(0);
         }
         if (help == -1 || version == -1) {

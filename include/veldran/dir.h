@@ -6,6 +6,8 @@
 #ifndef VELDRAN_DIR_H
 #define VELDRAN_DIR_H
 
+#include <veldran/version.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
