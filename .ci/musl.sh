@@ -8,7 +8,7 @@ set -eu
 . "$(dirname "$0")/lib.sh"
 b=$(cd "$1" && pwd)
 sh "$top/tests/extract.sh" "$top/README.md" c 1 >"$tmp/example.c"
-musl-gcc -std=c99 -pedantic -O2 -Wall -Wextra -Werror -I"$top/include" -static \
+musl-gcc -std=c99 -pedantic -O2 -Wall -Wextra -Werror -I"$top/include" -I"$b/include" -static \
     -o "$tmp/example-static" "$tmp/example.c" "$b/libveldran_dir.a"
 file "$tmp/example-static" | grep -q 'statically linked'
 echo "musl: the README's C example, static"

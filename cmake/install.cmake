@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Install rules: headers, both libraries, the CMake package, the pkg-config
-# file and the manual pages.  Components let the packages split them.
+# Install rules: headers, both libraries, the tool, the CMake package, the
+# pkg-config file and the manual pages, all of them in the top directory's
+# install script, after the guard of a distribution's layout; the
+# subdirectories' scripts install nothing.  Components let the packages
+# split them.
 install(FILES include/veldran/dir.h include/veldran/dir.hpp ${VELDRAN_DIR_GENERATED_INCLUDE}/veldran/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/veldran COMPONENT dev)
 install(TARGETS veldran_dir_shared EXPORT veldran_dir_targets
@@ -59,6 +62,7 @@ endfunction()
 veldran_dir_install_man(man/VELDRAN_DIR_read.3 dev VELDRAN_DIR_end.3)
 veldran_dir_install_man(man/veldran_listing.3 dev)
 if(TARGET veldran-ls) # the tool and its page together
+  install(TARGETS veldran-ls RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
   veldran_dir_install_man(man/veldran-ls.1 tools)
 endif()
 

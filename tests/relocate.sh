@@ -1,7 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
 # A build directory configured for /usr refuses an install to another
-# prefix before it writes anything, with the configure that would do it.
+# prefix before it writes anything, with the configure that would do it,
+# from each of its install scripts; the same prefix spelled otherwise
+# (/usr/./) is no other.  Whatever the install directories (a nested
+# BINDIR, an absolute LIBDIR), the installed tool finds its library.
 # Configured then for a prefix of the user's own, as the README's recipes
 # reuse one, it installs a tree that works there and still works once the
 # whole prefix is moved: the tool through its rpath, a consumer through the
@@ -27,7 +30,34 @@ for component in '' runtime; do
     grep -q -- "-DCMAKE_INSTALL_PREFIX=$work/elsewhere\$" "$work/refused" ||
         fail "a refused install does not say how to install there: $(cat "$work/refused")"
 done
-cmake -S "$src" -B "$b" -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_INSTALL_INCLUDEDIR=include/veldran-1 >/dev/null
+# Nor does any other install script that the build wrote, a subdirectory's.
+for script in $(cd "$b" && find . -name cmake_install.cmake); do
+    dir=$b/${script%/cmake_install.cmake}
+    cmake --install "$dir" --prefix "$work/elsewhere" >/dev/null 2>&1 || true
+    [ ! -e "$work/elsewhere" ] || fail "configured for /usr, cmake --install $dir --prefix another wrote there"
+done
+# The configured prefix spelled otherwise is the same prefix.
+for spelled in /usr/./ /usr// /usr/bin/..; do
+    DESTDIR=$work/dest cmake --install "$b" --prefix "$spelled" >"$work/log" 2>&1 ||
+        { cat "$work/log"; fail "configured for /usr, an install to $spelled was refused"; }
+    [ -x "$work/dest/usr/bin/veldran-ls" ] || fail "an install to $spelled did not install the tool"
+    rm -rf "$work/dest"
+done
+# Whatever the install directories, the tool finds its library.
+for dirs in "-DCMAKE_INSTALL_BINDIR=bin/sub" "-DCMAKE_INSTALL_LIBDIR=$work/dirs/lib64x" \
+    "-DCMAKE_INSTALL_BINDIR=$work/dirs/tools/bin -DCMAKE_INSTALL_LIBDIR=lib/deeper"; do
+    # shellcheck disable=SC2086 # one word per setting
+    cmake -S "$src" -B "$b" -DCMAKE_INSTALL_PREFIX="$work/dirs" $dirs >/dev/null
+    cmake --build "$b" >/dev/null
+    cmake --install "$b" >/dev/null
+    tool=$(find "$work/dirs" -name veldran-ls -type f)
+    [ -n "$tool" ] || fail "installed with $dirs, no tool"
+    env -u LD_LIBRARY_PATH "$tool" "$src" >"$work/listed" || fail "installed with $dirs, the tool does not run"
+    grep -qx CMakeLists.txt "$work/listed" || fail "installed with $dirs, the tool did not list $src"
+    rm -rf "$work/dirs"
+done
+cmake -S "$src" -B "$b" -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_INSTALL_INCLUDEDIR=include/veldran-1 \
+    -UCMAKE_INSTALL_BINDIR -UCMAKE_INSTALL_LIBDIR >/dev/null
 cmake --build "$b" >/dev/null
 cmake --install "$b" >/dev/null
 mv "$work/prefix" "$work/moved"
@@ -51,4 +81,4 @@ cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
 [ -n "$(find "$work/runtime" -name libveldran_dir.so.1)" ] || fail "a runtime install has no library"
 [ -z "$(find "$work/runtime" -name libveldran_dir.so)" ] || fail "a runtime install carries the development link"
 rm -rf "$work"
-echo "relocate: configured for /usr, an install elsewhere refused before writing; then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
+echo "relocate: configured for /usr, an install elsewhere refused before writing by every install script, /usr/./ taken as /usr; a nested BINDIR and an absolute LIBDIR: the tool runs; then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
