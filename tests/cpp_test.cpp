@@ -51,6 +51,12 @@ TEST(Cpp, ErrorCodeFormsClearTheCodeOnSuccess)
     }
     EXPECT_FALSE(ec) << "reading the end";
     EXPECT_EQ(names, 3);
+    // A range taken after an error, not yet begun, reports no old error.
+    ec = stale;
+    auto range = l.names(ec);
+    EXPECT_FALSE(ec) << "taking names(ec)";
+    EXPECT_TRUE(range.begin() == range.end());
+    EXPECT_FALSE(ec) << "names(ec) at the end";
     ec = stale;
     l.close(ec);
     EXPECT_FALSE(ec) << "closing";
@@ -313,6 +319,8 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_TRUE(from == begin_of(a)) << "the moved-from listing's own end";
         ++from;
         EXPECT_TRUE(from == It()) << "moved from, then incremented";
+        from++;
+        EXPECT_TRUE(from == It()) << "moved from, then post-incremented";
         std::vector<std::string> got = support::rest_of(b);
         got.push_back(taken);
         std::sort(got.begin(), got.end());
@@ -324,7 +332,19 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         EXPECT_TRUE(into == It()) << "assigned to";
         ++into;
         EXPECT_TRUE(into == It()) << "assigned to, then incremented";
-        EXPECT_EQ(support::rest_of(c), want_two) << "the listing moved in, whole";
+        It fresh = begin_of(c); // c's current name is now one of two's
+        EXPECT_EQ(*into++, "") << "a post-increment of an ended iterator reads nothing";
+        EXPECT_TRUE(into == It()) << "assigned to, then post-incremented";
+        std::vector<std::string> whole{*fresh};
+        for (std::string &n : support::rest_of(c))
+            whole.push_back(std::move(n));
+        std::sort(whole.begin(), whole.end());
+        EXPECT_EQ(whole, want_two) << "the listing moved in, whole";
+
+        It none;
+        ++none;
+        none++;
+        EXPECT_TRUE(none == It()) << "a default iterator, incremented both ways";
 
         veldran::listing d(two.path());
         It moved = begin_of(d);
@@ -342,6 +362,27 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
     check("iterator", [](veldran::listing &l) { return l.begin(); });
     check("names(ec)", [&](veldran::listing &l) { return l.names(ec).begin(); });
     EXPECT_FALSE(ec);
+}
+
+// However often a listing moves, an iterator it had stays ended: no count
+// of moves comes round again to the one the iterator was made with.
+TEST(Cpp, AnIteratorStaysEndedHoweverOftenItsListingMoves)
+{
+    TempDir d;
+    d.file("a");
+    veldran::listing a(d.path());
+    veldran::listing b(d.path());
+    veldran::listing::iterator it = a.begin();
+    b = std::move(a);
+    // Each move below moves a's count on by one, past 256 and 65,536.
+    for (long moves = 1; moves <= 70000; moves += 2) {
+        a = std::move(b);
+        ASSERT_TRUE(it == veldran::listing::iterator()) << "after " << moves << " moves";
+        b = std::move(a);
+        ASSERT_TRUE(it == veldran::listing::iterator()) << "after " << moves + 1 << " moves";
+    }
+    ++it;
+    EXPECT_TRUE(it == veldran::listing::iterator());
 }
 
 // The range for a loop without exceptions ends at the end with the code

@@ -31,6 +31,15 @@
 
 namespace veldran {
 
+// Built with exceptions and without, the class differs; each build's is in an
+// inline namespace of its own, so that units built both ways and linked into
+// one program never share a definition.
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+inline namespace with_exceptions {
+#else
+inline namespace without_exceptions {
+#endif
+
 // One listing of one directory.  Names come in the order the system yields
 // them, "." and ".." included; each view stays valid until the next call on
 // the listing.  The destructor ends a listing still open and never throws.
@@ -159,7 +168,7 @@ public:
         };
         postfix operator++(int)
         {
-            postfix old(owner_->current_);
+            postfix old(live() != nullptr ? owner_->current_ : std::string());
             ++*this;
             return old;
         }
@@ -366,6 +375,7 @@ private:
     std::string current_;
 };
 
+} // inline namespace
 } // namespace veldran
 
 #endif // VELDRAN_DIR_HPP
