@@ -32,12 +32,8 @@ long_path=$tmp/$(printf '%0300d' 0)
 failed_once "an open that fails with ENAMETOOLONG"
 check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
 
-if [ -w /dev/full ]; then
-    "$@" "$tmp/d" >/dev/full 2>"$tmp/err"
-    failed_once "standard output on a full device"
-else
-    echo "skipped: standard output on a full device (no /dev/full to write)"
-fi
+into_full "$@" "$tmp/d" 2>"$tmp/err"
+failed_once "standard output on a full device"
 
 if [ "$faults" = - ]; then
     echo "skipped: the injected cases"

@@ -17,6 +17,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Older systems (NetBSD 6) name anonymous mappings only so.
+#if !defined(MAP_ANONYMOUS) && defined(MAP_ANON)
+#define MAP_ANONYMOUS MAP_ANON
+#endif
+
 namespace inject {
 bool fail_next_alloc = false;
 bool fail_next_new = false;

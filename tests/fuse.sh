@@ -78,12 +78,8 @@ lost() { # WHAT, after a run with its status in $tmp/rc and its messages in $tmp
     check "tool, endless directory $1: one message, $2" \
         test "$(cat "$tmp/err")" = "veldran-ls: write error: $2"
 }
-if [ -w /dev/full ]; then
-    { run "$tool" "$mnt/endless" >/dev/full 2>"$tmp/err"; echo $? >"$tmp/rc"; }
-    lost "into a full device" "No space left on device"
-else
-    echo "skipped: the endless directory into a full device (no /dev/full to write)"
-fi
+{ into_full run "$tool" "$mnt/endless" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+lost "into a full device" "$nospace"
 { run "$tool" "$mnt/endless" >&- 2>"$tmp/err"; echo $? >"$tmp/rc"; }
 lost "with standard output closed" "Bad file descriptor"
 { (trap '' PIPE && run "$tool" "$mnt/endless" 2>"$tmp/err"); echo $? >"$tmp/rc"; } | head -c 100 >/dev/null

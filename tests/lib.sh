@@ -10,6 +10,27 @@ trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
 # output reaches some megabytes.
 ulimit -f 32768
 
+# into_full COMMAND...: the command with its standard output where every
+# write fails, and $nospace that failure's message.  That is /dev/full where
+# the system has it; elsewhere (NetBSD) a file that already reaches the
+# file-size limit, set low for the command alone, so that each write fails
+# with EFBIG, SIGXFSZ ignored; standard error, a new file, stays within it.
+# VELDRAN_DIR_TEST_DEV_FULL names the device; a missing path hides it.
+full=${VELDRAN_DIR_TEST_DEV_FULL-/dev/full}
+if [ -w "$full" ]; then
+    nospace='No space left on device'
+else
+    nospace='File too large'
+    head -c 8192 /dev/zero >"$tmp/at-limit"
+fi
+into_full() {
+    if [ -w "$full" ]; then
+        "$@" >"$full"
+    else
+        (trap '' XFSZ; ulimit -f 4 && "$@" >>"$tmp/at-limit")
+    fi
+}
+
 # past_buffer DIR BYTE: DIR made with 700 entries, each a number and 96 of
 # BYTE, more output than the tool buffers (64 KiB), so that the byte where a
 # write fails, the 65,537th, falls inside a run of BYTE.
