@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // A large directory on a disk file system.  There, 32-bit readers without
-// 64-bit file offsets fail with EOVERFLOW on the directory's hashed offsets.
+// 64-bit file offsets fail with EOVERFLOW on the directory's hashed offsets;
+// where even those readers have 64-bit offsets, the listing proves nothing.
 #include <veldran/dir.h>
 
 #include <gtest/gtest.h>
@@ -16,10 +17,15 @@
 #include <string>
 #include <vector>
 
+extern "C" size_t plain_offset_bits(void);
+
 namespace {
 
 TEST(Disk, ListsFifteenHundredEntriesInFull)
 {
+    if (plain_offset_bits() >= 64)
+        GTEST_SKIP() << "a reader built without asking for 64-bit offsets has them here: "
+                        "no offset can overflow, so this listing would prove nothing";
     // The build tree, not TMPDIR, which may be tmpfs.
     std::string path = std::string(VELDRAN_DIR_TEST_DISK_DIR) + "/disk-fixture";
     mkdir(path.c_str(), 0755);

@@ -38,6 +38,8 @@ protected:
         inject::fail_next_alloc = false;
         inject::fail_next_new = false;
         inject::reads.clear();
+        inject::name_lengths.clear();
+        inject::next_length = 0;
         inject::close_armed = false;
     }
     TempDir d;
@@ -215,6 +217,70 @@ const Sequence sequences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Buffer, ::testing::ValuesIn(sequences),
                          [](const ::testing::TestParamInfo<Sequence> &i) { return std::string(i.param.what); });
+
+// Lengths from 1 to one past the longest name in which every ordered pair
+// follows once, the one before the other: an Eulerian circuit of the
+// complete digraph with loops on them (Hierholzer's walk), 1025 * 1025 + 1 long.
+std::vector<unsigned short> every_pair_of_lengths()
+{
+    const unsigned short most = VELDRAN_DIR_NAME_MAX + 1;
+    std::vector<unsigned short> next(most + 1, 1), walk{1}, circuit;
+    while (!walk.empty()) {
+        unsigned short at = walk.back();
+        if (next[at] <= most) {
+            walk.push_back(next[at]++);
+        } else {
+            circuit.push_back(at);
+            walk.pop_back();
+        }
+    }
+    std::reverse(circuit.begin(), circuit.end());
+    return circuit;
+}
+
+// After every pair of consecutive name lengths, the longer after the shorter
+// and the other way round, the cursor holds the name and zeros through index
+// 1,024 (all zeros after a refused one), and nothing past its block is written.
+TEST_F(Injected, EveryPairOfNameLengthsLeavesTheNameThenZeros)
+{
+    const size_t max = VELDRAN_DIR_NAME_MAX;
+    std::vector<unsigned short> lengths = every_pair_of_lengths();
+    std::vector<bool> seen((max + 2) * (max + 2));
+    for (size_t i = 1; i < lengths.size(); ++i)
+        seen[lengths[i - 1] * (max + 2) + lengths[i]] = true;
+    for (size_t a = 1; a <= max + 1; ++a)
+        for (size_t b = 1; b <= max + 1; ++b)
+            ASSERT_TRUE(seen[a * (max + 2) + b]) << "no pair " << a << ", " << b;
+
+    std::string zeros(max + 1, '\0');
+    std::string runs[26];
+    for (int c = 0; c < 26; ++c)
+        runs[c].assign(max, static_cast<char>('a' + c));
+    std::string poison(inject::guard, static_cast<char>(inject::poison));
+    inject::name_lengths = lengths;
+    inject::next_length = 0;
+    VELDRAN_DIR_cursor *h = nullptr;
+    const char *buf = nullptr;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        size_t len = lengths[i];
+        const char *got = VELDRAN_DIR_read(&h, d.path().c_str());
+        ASSERT_EQ(inject::next_length, i + 1) << "the library read the injected entry";
+        if (len <= max) {
+            ASSERT_NE(got, nullptr) << "read " << i << ", " << len << " bytes";
+            buf = got;
+            ASSERT_EQ(memcmp(got, runs[i % 26].data(), len), 0) << "read " << i << ", " << len << " bytes";
+        } else {
+            ASSERT_EQ(got, nullptr);
+            ASSERT_EQ(errno, ENAMETOOLONG);
+            len = 0;
+        }
+        ASSERT_EQ(memcmp(buf + len, zeros.data(), max + 1 - len), 0)
+            << "after " << lengths[i - (i > 0)] << " then " << lengths[i] << " bytes";
+        ASSERT_EQ(memcmp(inject::last_block + inject::last_block_size, poison.data(), inject::guard), 0)
+            << "written past the cursor, after " << lengths[i - (i > 0)] << " then " << lengths[i] << " bytes";
+    }
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+}
 
 // The library's free leaves another number in errno; the open's must survive it.
 class OpenFailsDespiteFree : public Injected,

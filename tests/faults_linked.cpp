@@ -27,6 +27,10 @@ bool fail_next_alloc = false;
 bool fail_next_new = false;
 long allocs = 0;
 std::deque<Read> reads;
+std::vector<unsigned short> name_lengths;
+size_t next_length = 0;
+unsigned char *last_block = nullptr;
+size_t last_block_size = 0;
 bool close_armed = false;
 unsigned char poison = 0xA5;
 int free_errno = EDOM;
@@ -132,8 +136,12 @@ void *malloc(size_t n)
     case Alloc::other:
         return real_malloc(n);
     case Alloc::library: {
-        void *p = real_malloc(n);
-        return p != nullptr ? memset(p, inject::poison, n) : p;
+        auto *p = static_cast<unsigned char *>(real_malloc(n + inject::guard));
+        if (p == nullptr)
+            return p;
+        inject::last_block = p;
+        inject::last_block_size = n;
+        return memset(p, inject::poison, n + inject::guard);
     }
     case Alloc::fail:
         break;
@@ -150,11 +158,25 @@ void *calloc(size_t n, size_t size)
             return memset(early_alloc(n * size), 0, n * size);
         resolve_allocator();
     }
-    if (classify(__builtin_return_address(0)) == Alloc::fail) {
-        errno = ENOMEM;
-        return nullptr;
+    switch (classify(__builtin_return_address(0))) {
+    case Alloc::other:
+        return real_calloc(n, size);
+    case Alloc::library: {
+        // One object only, as the library asks for one cursor.
+        size_t bytes = n * size;
+        auto *p = static_cast<unsigned char *>(real_calloc(1, bytes + inject::guard));
+        if (p == nullptr)
+            return p;
+        inject::last_block = p;
+        inject::last_block_size = bytes;
+        memset(p + bytes, inject::poison, inject::guard);
+        return p;
     }
-    return real_calloc(n, size);
+    case Alloc::fail:
+        break;
+    }
+    errno = ENOMEM;
+    return nullptr;
 }
 
 void *realloc(void *p, size_t n)
@@ -201,8 +223,21 @@ struct dirent *readdir(DIR *d)
     static void *next;
     auto real = reinterpret_cast<struct dirent *(*)(DIR *)>(
         cached_next_definition(&next, reinterpret_cast<void *>(&readdir)));
-    if (inject::reads.empty() || !from_library(__builtin_return_address(0)))
+    bool lengths = inject::next_length < inject::name_lengths.size();
+    if ((!lengths && inject::reads.empty()) || !from_library(__builtin_return_address(0)))
         return real(d);
+    if (lengths) {
+        // Only the name and its terminator change from one read to the next.
+        alignas(struct dirent) static unsigned char made[offsetof(struct dirent, d_name) + 4096];
+        size_t i = inject::next_length++;
+        size_t len = inject::name_lengths[i];
+        auto *e = reinterpret_cast<struct dirent *>(made);
+        e->d_ino = 1;
+        char *name = reinterpret_cast<char *>(made) + offsetof(struct dirent, d_name);
+        memset(name, 'a' + static_cast<int>(i % 26), len);
+        name[len] = '\0';
+        return e;
+    }
 
     inject::Read r = inject::reads.front();
     inject::reads.pop_front();

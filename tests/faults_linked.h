@@ -12,8 +12,10 @@
 // leaves `free_errno` in errno, as a C library's free may.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace inject {
 
@@ -35,6 +37,18 @@ struct Read {
     bool at_page_end = false;
 };
 extern std::deque<Read> reads;
+
+// While `next_length` is short of the end of `name_lengths`, the library's
+// readdir yields the next of these lengths as a name, read i (from 0) made
+// of the byte 'a' + i % 26, before `reads` is looked at.
+extern std::vector<unsigned short> name_lengths;
+extern size_t next_length;
+
+// The last block the library allocated, and its size; `guard` bytes past
+// it, filled with `poison`, show whether the library wrote past its block.
+extern unsigned char *last_block;
+extern size_t last_block_size;
+constexpr size_t guard = 64;
 
 // When armed, the library's next closedir closes the stream for real but
 // reports `close_rc` with errno `close_errno`.
