@@ -78,7 +78,7 @@ lost() { # WHAT, after a run with its status in $tmp/rc and its messages in $tmp
     check "tool, endless directory $1: one message, $2" \
         test "$(cat "$tmp/err")" = "veldran-ls: write error: $2"
 }
-{ into_full run "$tool" "$mnt/endless" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
+{ into_full timeout 10 "$tool" "$mnt/endless" 2>"$tmp/err"; echo $? >"$tmp/rc"; }
 lost "into a full device" "$nospace"
 { run "$tool" "$mnt/endless" >&- 2>"$tmp/err"; echo $? >"$tmp/rc"; }
 lost "with standard output closed" "Bad file descriptor"
@@ -94,31 +94,45 @@ check "tool, a write that fails once: exit 1, the write's own error" \
     test $? -eq 1 -a "$(cat "$tmp/err")" = "veldran-ls: write error: Input/output error"
 check "tool, a write that fails once: nothing written after it" test ! -s "$mnt/once"
 
-# On a terminal each name shows as it is read, whatever ends it: slow/
-# waits after its first name until that name has been seen, and fails the
-# listing (after ten seconds) if it never is.
+# On a terminal each name and each heading shows as it is read, whatever
+# ends it, and whether or not standard error is a terminal too: slow/ waits
+# after its first name until what the tool wrote so far has been seen, and
+# fails the listing (after ten seconds) if it never is.
 if [ "$pty_run" = - ]; then
     echo "skipped: the terminal checks (no pseudo-terminal helper)"
 else
-    for opt in '' -0; do
+    mkdir "$tmp/empty"
+    while IFS='|' read -r about pty opt second; do
         rm -f "$tmp/release"
+        [ "$opt" = - ] && opt=
         end='\n'; [ "$opt" = -0 ] && end='\000'
-        run "$pty_run" "$tool" $opt "$mnt/slow" >"$tmp/got" &
+        shown=".$end..${end}first$end"
+        [ -n "$second" ] && shown="$mnt/slow:$end$shown"
+        printf "$shown" >"$tmp/want-shown"
+        # shellcheck disable=SC2086 # one word per option
+        run "$pty_run" $pty "$tool" $opt "$mnt/slow" ${second:+"$tmp/empty"} >"$tmp/got" 2>"$tmp/err" &
         job=$!
         seen=no tries=0
         while [ $tries -lt 50 ]; do
-            if tr '\000' '\n' <"$tmp/got" | grep -qx first; then seen=yes; break; fi
+            if cmp -s "$tmp/got" "$tmp/want-shown"; then seen=yes; break; fi
             tries=$((tries + 1))
             sleep 0.1
         done
         touch "$tmp/release"
         wait $job
         rc=$?
-        printf ".$end..${end}first$end" >"$tmp/want"
-        check "tool on a terminal${opt:+ with $opt}: the first name shows before the listing ends" test $seen = yes
-        check "tool on a terminal${opt:+ with $opt}: the listing then succeeds, byte for byte" \
-            test $rc -eq 0 && cmp -s "$tmp/got" "$tmp/want"
-    done
+        want=$shown
+        [ -n "$second" ] && want="$shown$end$tmp/empty:$end.$end..$end"
+        printf "$want" >"$tmp/want"
+        check "tool on a terminal, $about: what was read shows while the directory waits" test $seen = yes
+        check "tool on a terminal, $about: the listing then succeeds" test $rc -eq 0
+        check "tool on a terminal, $about: byte for byte" cmp -s "$tmp/got" "$tmp/want"
+    done <<EOF
+names||-|
+names ended by NUL||-0|
+standard error into a file|-o|-|
+a heading first||-|two
+EOF
 fi
 
 for example in "$@"; do

@@ -1,14 +1,17 @@
 /* SPDX-License-Identifier: BSD-2-Clause */
 /*
- * pty_run COMMAND...: runs COMMAND with its standard output and standard
+ * pty_run [-o] COMMAND...: runs COMMAND with its standard output and standard
  * error on a new pseudo-terminal and copies every byte the terminal receives
  * to standard output, untranslated and at once.  Exits with COMMAND's status.
+ * With -o only standard output goes to the terminal; standard error stays
+ * where it was.
  */
 #define _XOPEN_SOURCE 600
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,8 +31,13 @@ int main(int argc, char **argv)
     char buf[4096];
     ssize_t n;
 
+    int only_out = argc > 1 && strcmp(argv[1], "-o") == 0;
+    if (only_out) {
+        argc--;
+        argv++;
+    }
     if (argc < 2) {
-        fputs("usage: pty_run COMMAND...\n", stderr);
+        fputs("usage: pty_run [-o] COMMAND...\n", stderr);
         return 125;
     }
     if ((master = posix_openpt(O_RDWR | O_NOCTTY)) < 0 || grantpt(master) != 0 ||
@@ -49,7 +57,7 @@ int main(int argc, char **argv)
         die("pty_run: fork");
     if (pid == 0) {
         close(master);
-        if (dup2(slave, STDOUT_FILENO) < 0 || dup2(slave, STDERR_FILENO) < 0)
+        if (dup2(slave, STDOUT_FILENO) < 0 || (!only_out && dup2(slave, STDERR_FILENO) < 0))
             _exit(126);
         close(slave);
         execvp(argv[1], argv + 1);
