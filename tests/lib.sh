@@ -6,30 +6,31 @@ case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
 fails=0
 tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
-# A program that loops on an error and writes without end is stopped once its
-# output reaches some megabytes.
-ulimit -f 32768
-
 # into_full COMMAND...: the command with its standard output where every
 # write fails, and $nospace that failure's message.  That is /dev/full where
-# the system has it; elsewhere (NetBSD) a file that already reaches the
-# file-size limit, set low for the command alone, so that each write fails
-# with EFBIG, SIGXFSZ ignored; standard error, a new file, stays within it.
+# the system has it; elsewhere (NetBSD) a file that already reaches past the
+# file-size limit set below, made sparse before it, so that each write fails
+# with EFBIG (SIGXFSZ ignored), while the command's other files, standard
+# error among them, start at 0 and stay within it.
 # VELDRAN_DIR_TEST_DEV_FULL names the device; a missing path hides it.
 full=${VELDRAN_DIR_TEST_DEV_FULL-/dev/full}
 if [ -w "$full" ]; then
     nospace='No space left on device'
 else
     nospace='File too large'
-    head -c 8192 /dev/zero >"$tmp/at-limit"
+    dd if=/dev/null of="$tmp/past-limit" bs=1048576 seek=64 count=0 2>/dev/null
 fi
 into_full() {
     if [ -w "$full" ]; then
         "$@" >"$full"
     else
-        (trap '' XFSZ; ulimit -f 4 && "$@" >>"$tmp/at-limit")
+        (trap '' XFSZ; "$@" >>"$tmp/past-limit")
     fi
 }
+
+# A program that loops on an error and writes without end is stopped once its
+# output reaches some megabytes.
+ulimit -f 32768
 
 # past_buffer DIR BYTE: DIR made with 700 entries, each a number and 96 of
 # BYTE, more output than the tool buffers (64 KiB), so that the byte where a
