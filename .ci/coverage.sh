@@ -13,10 +13,13 @@ cmake --workflow --preset coverage >"$build.log" 2>&1 || { cat "$build.log"; exi
 grep 'tests passed' "$build.log"
 llvm-profdata-19 merge -sparse "$build"/profiles/*.profraw -o "$build/merged.profdata"
 # Every program of the build that holds code of the three files, as built
-# with exceptions (hpp_noexcept compiles another header).
+# with exceptions: built without (hpp_noexcept, the manual's second example),
+# the header declares a class of another name, whose own lines those
+# programs cover but whose unused members they leave at zero.
 set -- "$build/libveldran_dir.so"
 for f in "$build/tools/veldran-ls" "$build"/tests/*_test \
     "$build"/tests/readme_* "$build"/tests/man_*; do
+    case $f in *_noexcept) continue ;; esac
     [ -x "$f" ] && set -- "$@" -object "$f"
 done
 files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"
