@@ -65,28 +65,45 @@ TEST(Cpp, ErrorCodeFormsClearTheCodeOnSuccess)
     EXPECT_FALSE(ec) << "closing again";
 }
 
-TEST(Cpp, RangeForYieldsWhatTheCInterfaceYields)
+// Each way through a listing, the range-for over the listing and over
+// names(ec) and next(ec), yields what the C interface yields; names(ec) ends
+// with the code clear and stays at the end (failures: the fault tests).
+TEST(Cpp, EachWayThroughYieldsWhatTheCInterfaceYields)
 {
     TempDir d;
     for (const char *n : {".dot", "new\nline", "a", "b c", "\xff\x80"})
         d.file(n);
+    const std::vector<std::string> want = c_listing(d.path());
 
     std::vector<std::string> names;
     for (std::string_view name : veldran::listing(d.path()))
         names.emplace_back(name);
-    EXPECT_EQ(names, c_listing(d.path())) << "same names in the same order";
+    EXPECT_EQ(names, want) << "the range-for: same names in the same order";
 
-    std::error_code ec;
+    veldran::listing quiet(d.path());
+    std::error_code ec = make_error_code(std::errc::interrupted);
+    names.clear();
+    for (std::string_view name : quiet.names(ec))
+        names.emplace_back(name);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(names, want) << "names(ec)";
+    EXPECT_TRUE(quiet.names(ec).begin() == quiet.names(ec).end()) << "names(ec) stays at the end";
+
     veldran::listing l(d.path().c_str(), ec);
     ASSERT_FALSE(ec);
-    std::vector<std::string> by_next;
+    names.clear();
     while (std::optional<std::string_view> n = l.next(ec))
-        by_next.emplace_back(*n);
+        names.emplace_back(*n);
     EXPECT_FALSE(ec);
-    EXPECT_EQ(by_next, names);
+    EXPECT_EQ(names, want) << "next(ec)";
     EXPECT_EQ(l.next(), std::nullopt) << "stays at the end";
     l.close(ec);
     EXPECT_FALSE(ec);
+
+    veldran::listing missing(d / "no such entry", ec);
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(missing.names(ec).begin() == missing.names(ec).end());
+    EXPECT_FALSE(ec) << "a listing that never opened yields nothing, and no error";
 }
 
 class CppOpenFails : public ::testing::TestWithParam<support::OpenFailure> {};
@@ -241,6 +258,8 @@ Out copy_by_postincrement(In first, In last, Out out)
     return out;
 }
 
+// *it++ gives the name the iterator passed, from a copy that the increment
+// does not overwrite, for the iterators of begin() and of names(ec) alike.
 TEST(Cpp, PostIncrementYieldsTheNameItPassed)
 {
     TempDir d;
@@ -249,7 +268,15 @@ TEST(Cpp, PostIncrementYieldsTheNameItPassed)
     veldran::listing l(d.path());
     std::vector<std::string> names;
     copy_by_postincrement(l.begin(), l.end(), std::back_inserter(names));
-    EXPECT_EQ(names, c_listing(d.path())) << "each name once, in the reader's order";
+    EXPECT_EQ(names, c_listing(d.path())) << "begin(): each name once, in the reader's order";
+
+    std::error_code ec;
+    veldran::listing quiet(d.path());
+    auto r = quiet.names(ec);
+    names.clear();
+    copy_by_postincrement(r.begin(), r.end(), std::back_inserter(names));
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(names, c_listing(d.path())) << "names(ec)";
 }
 
 TEST(Cpp, NextAfterCloseYieldsNothing)
@@ -383,45 +410,6 @@ TEST(Cpp, AnIteratorStaysEndedHoweverOftenItsListingMoves)
     }
     ++it;
     EXPECT_TRUE(it == veldran::listing::iterator());
-}
-
-// The range for a loop without exceptions ends at the end with the code
-// clear, and at the first failure with it set (see also the fault tests).
-TEST(Cpp, NamesRangeYieldsWhatTheCInterfaceYields)
-{
-    TempDir d;
-    for (const char *n : {".dot", "new\nline", "a", "\xff\x80"})
-        d.file(n);
-    veldran::listing l(d.path());
-    std::error_code ec = make_error_code(std::errc::interrupted);
-    std::vector<std::string> names;
-    for (std::string_view name : l.names(ec))
-        names.emplace_back(name);
-    EXPECT_FALSE(ec);
-    EXPECT_EQ(names, c_listing(d.path()));
-    EXPECT_TRUE(l.names(ec).begin() == l.names(ec).end()) << "stays at the end";
-
-    veldran::listing missing(d / "no such entry", ec);
-    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(missing.names(ec).begin() == missing.names(ec).end());
-    EXPECT_FALSE(ec) << "a listing that never opened yields nothing, and no error";
-}
-
-// *it++ gives the name the iterator passed, from a copy that the increment
-// does not overwrite.
-TEST(Cpp, NamesPostIncrementYieldsTheNameItPassed)
-{
-    TempDir d;
-    for (const char *n : {"a", "bb", "ccc"})
-        d.file(n);
-    std::error_code ec;
-    veldran::listing l(d.path());
-    auto r = l.names(ec);
-    std::vector<std::string> names;
-    for (auto it = r.begin(); it != r.end();)
-        names.emplace_back(*it++);
-    EXPECT_FALSE(ec);
-    EXPECT_EQ(names, c_listing(d.path()));
 }
 
 TEST(Cpp, ExceptionFromTheLoopBodyStillEndsTheListing)

@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(RealFaults, OpenFailsDespiteFree,
 
 } // namespace
 
-// The C++ interface passes the same injected faults on as std::system_error.
+// A record that ends at an unreadable page; then the C++ interface, which
+// passes the injected faults on as std::system_error or a set error code.
 namespace {
 
 // A record whose name runs on without a NUL up to an unreadable page is

@@ -25,9 +25,8 @@ using support::TempDir;
 namespace {
 
 // The names a listing of a directory may give, each with a slot, so that a
-// listing is tallied without allocating: in a map, the threads' 1.6 million
-// names spent most of this file's time under the sanitizers, memcheck and
-// the emulator in the map, little of it in the library.
+// listing is tallied without allocating, and the threads' many names cost
+// the library's time rather than a map's.
 class Tally {
 public:
     Tally(const std::string &path, std::vector<std::string> names)
@@ -133,13 +132,13 @@ TEST(Load, DirectoryChangingUnderTheReader)
         names.push_back("stable-" + std::to_string(i));
     for (int i = 0; i < churn; ++i)
         names.push_back("churn-" + std::to_string(i));
-    const Tally may(d.path(), names);
+    const Tally possible(d.path(), names);
 
     int failed = 0, not_once = 0, unknown = 0;
     std::vector<int> seen;
     for (int listing = 0; listing < 200; ++listing) {
         bool ok;
-        unknown += !may.count(seen, ok);
+        unknown += !possible.count(seen, ok);
         failed += !ok;
         for (size_t i = 0; i < seen.size(); ++i) {
             if (i >= 2 && i < 2 + stable)

@@ -45,7 +45,7 @@ TEST(Ranges, ValueKeepingAlgorithmsReturnOwningNames)
     const std::string &first = *again.begin();
     EXPECT_TRUE(std::ranges::binary_search(want, first)) << first;
 
-    // The same over the range without exceptions, whose `*` is a view.
+    // The same over the range without exceptions, whose iterator is the same.
     std::error_code ec;
     veldran::listing quiet(d.path());
     EXPECT_EQ(std::ranges::max(quiet.names(ec)), want.back());

@@ -174,6 +174,7 @@ check "an option that only starts with --help: unrecognized" \
     grep -qx "veldran-ls: unrecognized option '--helpful'" "$tmp/err"
 "$@" --help >"$tmp/out"
 check "--help exits 0 with a usage line" grep -q '^Usage: veldran-ls' "$tmp/out"
+check "--help: no line wider than 80 columns" test "$(awk 'length($0) > 80' "$tmp/out")" = ""
 "$@" --version >"$tmp/version"
 check "--version: one line, ended by a newline" \
     test "$(wc -l <"$tmp/version")" -eq 1 -a "$(tail -c 1 "$tmp/version" | od -An -c | tr -d ' ')" = '\n'

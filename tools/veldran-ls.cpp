@@ -14,7 +14,8 @@
 namespace {
 
 #define VELDRAN_LS_STR(n) #n
-#define VELDRAN_LS_VERSION(major, minor, patch) VELDRAN_LS_STR(major) "." VELDRAN_LS_STR(minor) "." VELDRAN_LS_STR(patch)
+#define VELDRAN_LS_VERSION(major, minor, patch) \
+    VELDRAN_LS_STR(major) "." VELDRAN_LS_STR(minor) "." VELDRAN_LS_STR(patch)
 const char version_line[] = "veldran-ls " VELDRAN_LS_VERSION(
     VELDRAN_DIR_VERSION_MAJOR, VELDRAN_DIR_VERSION_MINOR, VELDRAN_DIR_VERSION_PATCH);
 
@@ -35,7 +36,8 @@ const char usage[] =
     "With several DIRs each block starts with the heading 'DIR:' and blocks are\n"
     "separated by an empty line (with -0, an empty record).\n"
     "\n"
-    "Exit status: 0 if every DIR was listed in full, 1 if anything failed, 2 on a usage error.\n"
+    "Exit status: 0 if every DIR was listed in full, 1 if anything failed,\n"
+    "2 on a usage error.\n"
     "Listing stops at the first failed write to standard output.\n";
 
 // Whether names and paths are escaped on each stream.
@@ -54,18 +56,18 @@ bool messages_escaped(int escape)
 // Whether a write to standard output failed, and that write's errno: once
 // the output is lost, nothing more is read, so that a directory without end
 // cannot keep the tool running into a full disk or a closed pipe.
-bool lost;
-int lost_errno;
+bool output_lost;
+int output_errno;
 
 // Takes a write's result; returns whether the output is still there.  No
 // write follows a lost one, so the errno kept is that write's.
-bool wrote(int rc)
+bool output_ok(int rc)
 {
     if (rc == EOF) {
-        lost = true;
-        lost_errno = errno;
+        output_lost = true;
+        output_errno = errno;
     }
-    return !lost;
+    return !output_lost;
 }
 
 // The bidirectional controls, which iswprint may call printable although a
@@ -125,12 +127,12 @@ int put_text(const char *s, FILE *f, bool escape)
 
 bool put_name(const char *s)
 {
-    return wrote(put_text(s, stdout, escape_out));
+    return output_ok(put_text(s, stdout, escape_out));
 }
 
 bool put_byte(char c)
 {
-    return wrote(putchar(c));
+    return output_ok(putchar(c));
 }
 
 // Ends a heading or a name; on a terminal that is where it is shown.
@@ -139,14 +141,14 @@ bool put_end(char end)
     if (!put_byte(end))
         return false;
     if (flush_each)
-        wrote(fflush(stdout));
-    return !lost;
+        output_ok(fflush(stdout));
+    return !output_lost;
 }
 
 void complain(const char *dir, const char *what, int err)
 {
-    if (!lost)
-        wrote(fflush(stdout)); // keep the message after the names already listed
+    if (!output_lost)
+        output_ok(fflush(stdout)); // keep the message after the names already listed
     fputs("veldran-ls: ", stderr);
     put_text(dir, stderr, escape_err);
     if (what != nullptr)
@@ -158,17 +160,17 @@ void complain(const char *dir, const char *what, int err)
 // Writes the output and reports a failure to write it, as a listing does.
 int finish(int status)
 {
-    if (!lost)
-        wrote(fflush(stdout));
-    if (lost) {
-        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(lost_errno));
+    if (!output_lost)
+        output_ok(fflush(stdout));
+    if (output_lost) {
+        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(output_errno));
         return 1;
     }
     return status;
 }
 
 // Lists one directory; returns false when any of it failed, or the output
-// was lost, which ends the listing at once.  Nothing goes to standard output
+// was output_lost, which ends the listing at once.  Nothing goes to standard output
 // for a directory that cannot be opened.  `blocks` counts the blocks printed
 // so far, for the separator before a heading.
 bool list(const char *dir, char end, bool heading, int &blocks)
@@ -186,7 +188,7 @@ bool list(const char *dir, char end, bool heading, int &blocks)
     ++blocks;
 
     bool ok = true;
-    while (!lost) {
+    while (!output_lost) {
         if (name != nullptr) {
             put_name(name) && put_end(end);
         } else if (err == ENAMETOOLONG) {
@@ -208,7 +210,7 @@ bool list(const char *dir, char end, bool heading, int &blocks)
         complain(dir, nullptr, errno);
         ok = false;
     }
-    return ok && !lost;
+    return ok && !output_lost;
 }
 
 } // namespace
@@ -218,21 +220,22 @@ int main(int argc, char **argv)
     setlocale(LC_ALL, "");
     char end = '\n';
     int escape = -1; // -1: when standard output is a terminal
-    int first = 1;
-    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
-        const char *arg = argv[first];
+    int first_operand = 1;
+    for (; first_operand < argc && argv[first_operand][0] == '-' && argv[first_operand][1] != '\0';
+         ++first_operand) {
+        const char *arg = argv[first_operand];
         if (strcmp(arg, "--") == 0) {
-            ++first;
+            ++first_operand;
             break;
         }
         int help = long_option(arg, "--help");
         int version = long_option(arg, "--version");
         if (help == 1) {
-            wrote(fputs(usage, stdout));
+            output_ok(fputs(usage, stdout));
             return finish(0);
         }
         if (version == 1) {
-            wrote(puts(version_line));
+            output_ok(puts(version_line));
             return finish(0);
         }
         if (help == -1 || version == -1) {
@@ -284,12 +287,12 @@ int main(int argc, char **argv)
 
     bool ok = true;
     int blocks = 0;
-    int ndirs = argc - first;
+    int ndirs = argc - first_operand;
     if (ndirs == 0) {
         ok = list(".", end, false, blocks);
     } else {
         // Every argument from here on is a directory, even one that starts with '-'.
-        for (int i = first; i < argc && !lost; ++i)
+        for (int i = first_operand; i < argc && !output_lost; ++i)
             ok = list(argv[i], end, ndirs > 1, blocks) && ok;
     }
     return finish(ok ? 0 : 1);

@@ -29,11 +29,10 @@ typedef struct VELDRAN_DIR_cursor VELDRAN_DIR_cursor;
  * come in the order the system yields them, "." and ".." included.
  *
  * NULL with errno 0 is the end of the directory; NULL with any other errno
- * is a failure.  ENAMETOOLONG with `*handle` non-NULL is the one failure
- * after which the next call moves on (an over-long name was skipped); after
- * any other, stop.  Whenever `*handle` is non-NULL afterwards, end the
- * listing once with VELDRAN_DIR_end.  VELDRAN_DIR_read(3) lists the errors
- * and has the loop to copy.
+ * is a failure, after which a listing may or may not go on: see the ERRORS
+ * of VELDRAN_DIR_read(3), which also has the loop to copy.  Whenever
+ * `*handle` is non-NULL afterwards, end the listing once with
+ * VELDRAN_DIR_end.
  */
 const char *VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path);
 

@@ -48,10 +48,8 @@ inline namespace without_exceptions {
 //
 // The constructors report only a failure to open the directory.  A failure
 // to read, the first read included, comes from next() or the iterator's
-// increment; the listing stays open.  After a name too long for the cursor
-// (ENAMETOOLONG) the next call goes on with the following name; after any
-// other read error the next call asks the reader again, which may fail again
-// for good, so a loop that does not stop there may never end.
+// increment; the listing stays open.  Which failures a loop may go on after
+// is in the ERRORS of veldran_listing(3).
 class listing {
 public:
     // Open `path`; on failure set `ec` and yield nothing.
@@ -141,7 +139,7 @@ public:
         iterator &operator++()
         {
             std::optional<std::string_view> name;
-            if (live() != nullptr) {
+            if (owner_unless_ended() != nullptr) {
 #if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
                 name = ec_ != nullptr ? owner_->next(*ec_) : owner_->next();
 #else
@@ -149,7 +147,7 @@ public:
 #endif
             }
             if (name)
-                owner_->keep(*name);
+                owner_->set_current_name(*name);
             else
                 owner_ = nullptr;
             return *this;
@@ -168,14 +166,14 @@ public:
         };
         postfix operator++(int)
         {
-            postfix old(live() != nullptr ? owner_->current_ : std::string());
+            postfix old(owner_unless_ended() != nullptr ? owner_->current_ : std::string());
             ++*this;
             return old;
         }
 
         friend bool operator==(const iterator &a, const iterator &b) noexcept
         {
-            return a.live() == b.live();
+            return a.owner_unless_ended() == b.owner_unless_ended();
         }
         friend bool operator!=(const iterator &a, const iterator &b) noexcept { return !(a == b); }
 
@@ -186,7 +184,7 @@ public:
             ++*this;
         }
         // Null at the end, and once the owner has moved.
-        const listing *live() const noexcept
+        const listing *owner_unless_ended() const noexcept
         {
             return owner_ != nullptr && owner_->moves_ == moves_ ? owner_ : nullptr;
         }
@@ -214,9 +212,8 @@ public:
     //     for (std::string_view name : dir.names(ec))
     //
     // It ends at the end of the listing with `ec` clear, or at the first
-    // failure with `ec` set; a name too long for the cursor is such a
-    // failure, after which a new range goes on with the following name.
-    // `ec` must outlive the loop.
+    // failure, an over-long name included, with `ec` set.  `ec` must
+    // outlive the loop.
     name_range names(std::error_code &ec) noexcept
     {
         ec.clear();
@@ -282,7 +279,7 @@ private:
     // The iterators' current name, in storage reused from one name to the
     // next: a name no longer than the last is copied over it, which the
     // C++ library's assign() does with more checks than a name needs.
-    void keep(std::string_view name)
+    void set_current_name(std::string_view name)
     {
         if (name.size() <= current_.size()) {
             std::string::traits_type::copy(&current_[0], name.data(), name.size());
