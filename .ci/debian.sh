@@ -14,8 +14,8 @@
 #   the library version whose contract it was built against, the newest in
 #   the symbols file, and a library with an export that file does not list
 #   fails the build;
-# - autopkgtest installs the packages and runs debian/tests, and a purge
-#   leaves none of their files behind.
+# - docs/packaging.md's autopkgtest recipe, as written: it installs the
+#   packages, runs debian/tests and purges them, leaving none of their files.
 #   debian.sh OUT_DIR    (the packages are left there)
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -114,12 +114,24 @@ esac
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.
 names="libveldran-dir1 libveldran-dir-dev veldran-ls"
-purge() {
-    rc=$?
+# installed_files: what dpkg lists of the packages, into $tmp/files.
+installed_files() {
     # shellcheck disable=SC2086 # one word per package
     dpkg -L $names 2>/dev/null | sort -u >"$tmp/files" || true
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $names >/dev/null || rc=1
+}
+# The packages that are installed, in any state but purged.
+installed() {
+    # shellcheck disable=SC2086 # one word per package
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $names 2>/dev/null | awk '$1 !~ /^.n/ { print $2 }'
+}
+purge() {
+    rc=$?
+    [ -s "$tmp/files" ] || installed_files
+    left=$(installed)
+    if [ -n "$left" ]; then
+        # shellcheck disable=SC2086
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $left >/dev/null || rc=1
+    fi
     left=
     while IFS= read -r f; do
         [ -n "$f" ] && [ "$f" != /. ] || continue
@@ -139,9 +151,19 @@ purge() {
     exit $rc
 }
 trap purge EXIT
-debs=
-for p in $names; do debs="$debs $(ls "$out/${p}_"*.deb)"; done
-# shellcheck disable=SC2086 # one word per package
-autopkgtest $debs "$b" -- null >"$tmp/autopkgtest.log" 2>&1 ||
+# docs/packaging.md's commands, as written, in the unpacked tree beside the
+# packages built there.
+# packages built there: the test, then (once the files the packages
+# installed are known) the purge.
+recipe=$(sh "$top/tests/extract.sh" "$top/docs/packaging.md" sh 'To run the packages')
+test_line=$(printf '%s\n' "$recipe" | grep '^autopkgtest ')
+purge_line=$(printf '%s\n' "$recipe" | grep '^apt-get purge ')
+[ "$(printf '%s\n' "$recipe" | wc -l)" -eq 2 ] && [ -n "$test_line" ] && [ -n "$purge_line" ] ||
+    { echo "debian: docs/packaging.md's recipe is not an autopkgtest line and a purge line: $recipe"; exit 1; }
+(cd "$b" && sh -ec "$test_line") >"$tmp/autopkgtest.log" 2>&1 ||
     { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest failed"; exit 1; }
 grep -E '^use +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'
+installed_files
+(cd "$b" && sh -ec "$purge_line") >"$tmp/purge.log" 2>&1 ||
+    { cat "$tmp/purge.log"; echo "debian: docs/packaging.md's purge failed"; exit 1; }
+[ -z "$(installed)" ] || { echo "debian: docs/packaging.md's recipe left installed: $(installed)"; exit 1; }
