@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # changelog.py --check bites, on copies of the files it reads: it passes on
 # the tree as it is, and fails when the project's version is an older
-# release's, or one NEWS.md does not name, or debian/changelog is stale.
+# release's, or one NEWS.md does not name, or debian/changelog is stale; and
+# the changelog it writes stamps releases of one day apart, in order.
 set -eu
 cd "$(dirname "$0")/.."
 . .ci/lib.sh
@@ -30,4 +31,15 @@ sed -i '0,/^- /s//- Stale. /' "$tmp/t/NEWS.md"
 if python3 "$tmp/t/.ci/changelog.py" --check >/dev/null 2>&1; then
     echo "changelog: NEWS.md changed after debian/changelog was written, and the check passed"; exit 1
 fi
-echo "changelog: --check fails at $older, at 99.0.0 and on a stale debian/changelog; passes at $version"
+# Releases of one day get distinct stamps, each newer one later: with the
+# newest two releases moved to the day of the third, every stamp of the
+# changelog written is later than the next one's.
+copy
+third=$(sed -n 's/^## [^ ]* (\(.*\))$/\1/p' NEWS.md | sed -n 3p)
+awk -v day="$third" 'n < 2 && /^## / { sub(/\(.*\)/, "(" day ")"); n++ } { print }' NEWS.md >"$tmp/t/NEWS.md"
+[ "$(grep -c "^## .* ($third)\$" "$tmp/t/NEWS.md")" -ge 3 ] || { echo "changelog: no three releases on $third in the copy"; exit 1; }
+python3 "$tmp/t/.ci/changelog.py"
+sed -n 's/^ -- .*  //p' "$tmp/t/debian/changelog" | while IFS= read -r stamp; do date -u -d "$stamp" +%s; done >"$tmp/stamps"
+sort -n -r -u "$tmp/stamps" | cmp -s - "$tmp/stamps" ||
+    { echo "changelog: the stamps of releases on one day are not distinct and ordered:"; grep '^ -- ' "$tmp/t/debian/changelog" | head -n 4; exit 1; }
+echo "changelog: --check fails at $older, at 99.0.0 and on a stale debian/changelog; passes at $version; releases of one day are stamped in order"

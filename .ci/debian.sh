@@ -21,6 +21,7 @@ set -eu
 . "$(dirname "$0")/lib.sh"
 out=$1
 python3 "$top/.ci/changelog.py" --check
+python3 "$top/.ci/contract.py"
 
 a=$tmp/a/veldran-dir
 copy_tree "$a"
@@ -164,6 +165,18 @@ purge_line=$(printf '%s\n' "$recipe" | grep '^apt-get purge ')
     { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest failed"; exit 1; }
 grep -E '^use +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'
 installed_files
+# With the packages installed, debian/tests/use refuses a source of another
+# version than theirs: a copy of the tree that says it is 1.0.0.
+other=$tmp/other-version
+copy_tree "$other"
+sed -i 's/^project(veldran_dir VERSION [^ ]*/project(veldran_dir VERSION 1.0.0/' "$other/CMakeLists.txt"
+if (cd "$other" && sh debian/tests/use) >"$tmp/use-other.log" 2>&1; then
+    echo "debian: debian/tests/use passed for a source of version 1.0.0 against packages of $(dpkg-query -W -f='${Version}' libveldran-dir1)"
+    exit 1
+fi
+tr '\n' ' ' <"$tmp/use-other.log" | grep -q 'exactly *matches requested version "1.0.0"' ||
+    { cat "$tmp/use-other.log"; echo "debian: debian/tests/use failed for another version, but not on the version"; exit 1; }
+echo "debian: debian/tests/use refuses a source of another version than the installed packages'"
 (cd "$b" && sh -ec "$purge_line") >"$tmp/purge.log" 2>&1 ||
     { cat "$tmp/purge.log"; echo "debian: docs/packaging.md's purge failed"; exit 1; }
 [ -z "$(installed)" ] || { echo "debian: docs/packaging.md's recipe left installed: $(installed)"; exit 1; }

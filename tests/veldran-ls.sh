@@ -184,8 +184,8 @@ check "--version: the tool and a version of three numbers" grep -qx 'veldran-ls 
 for opt in --help --version; do
     "$@" $opt >"$tmp/alone"
     "$@" -0 $opt "$tmp/missing" -x >"$tmp/out" 2>"$tmp/err"
-    check "$opt, then an operand and a bad option: exit 0, the same output, no message" \
-        test $? -eq 0 -a ! -s "$tmp/err" && cmp -s "$tmp/out" "$tmp/alone"
+    check "$opt, then an operand and a bad option: exit 0, no message" test $? -eq 0 -a ! -s "$tmp/err"
+    check "$opt, then an operand and a bad option: the same output" cmp -s "$tmp/out" "$tmp/alone"
     "$@" $opt=x >"$tmp/out" 2>"$tmp/err"
     check "$opt=x: exit 2, nothing on stdout" test $? -eq 2 -a ! -s "$tmp/out"
     check "$opt=x: named as getopt_long names it" \

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
+"""Every check decides its own verdict: in the shell scripts named (the test
+scripts by default), a `check WHAT COMMAND...` whose command a `&&`, `||`,
+`;` or `|` cuts short is refused, since what follows that runs outside the
+check, and a wrong result there still prints "ok".
+
+    verdicts.py [SCRIPT...]     fail, naming each such line
+    verdicts.py --self-test     fail unless a cut-short check is refused"""
+import glob
+import os
+import shlex
+import sys
+import tempfile
+
+top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+def commands(text):
+    """Each logical line (continuations joined) with its first line's number."""
+    out, start, buf = [], None, ""
+    for i, line in enumerate(text.split("\n"), 1):
+        if start is None:
+            start = i
+        if line.endswith("\\"):
+            buf += line[:-1] + " "
+            continue
+        out.append((start, buf + line))
+        start, buf = None, ""
+    return out
+
+
+def cut_short(path):
+    found = []
+    for n, line in commands(open(path, encoding="utf-8").read()):
+        if not line.lstrip().startswith("check "):
+            continue
+        lexer = shlex.shlex(line.strip(), posix=True, punctuation_chars=";&|")
+        lexer.whitespace_split = True
+        lexer.commenters = "#"
+        try:
+            tokens = list(lexer)
+        except ValueError:  # a quote that a later line closes: a here-document's line, say
+            continue
+        if any(t in ("&&", "||", ";", "|", "&") for t in tokens):
+            found.append(f"{os.path.relpath(path, top)}:{n}: {line.strip()}")
+    return found
+
+
+def self_test():
+    with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
+        f.write('check "fine" test "$a" = "b && c"\n'
+                'check "cut" test $rc -eq 0 && cmp -s a b\n'
+                'check "also cut" \\\n    test -s x || true\n')
+    try:
+        got = [l.split(":")[1] for l in cut_short(f.name)]
+    finally:
+        os.unlink(f.name)
+    if got != ["2", "3"]:
+        sys.exit(f"verdicts: the rule refused lines {got} of its fixture, not 2 and 3")
+    print("verdicts: the rule refuses a check cut short by && or ||, and not one that quotes them")
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        self_test()
+        sys.exit(0)
+    paths = sys.argv[1:] or sorted(glob.glob(os.path.join(top, "tests", "*.sh")))
+    bad = [l for p in paths for l in cut_short(p)]
+    if bad:
+        sys.exit("verdicts: a check that its command does not end:\n" + "\n".join(bad))
+    print(f"verdicts: every check of {len(paths)} scripts decides its own verdict")
