@@ -14,6 +14,7 @@ import stats  # noqa: E402
 
 p = argparse.ArgumentParser()
 p.add_argument("--results", required=True)
+p.add_argument("--mode", required=True)
 p.add_argument("--big", type=int, required=True)
 p.add_argument("--huge", type=int, required=True)
 p.add_argument("--fs", required=True)
@@ -74,9 +75,14 @@ def functions(v, n):
     if not os.path.exists(path):
         return out
     for line in open(path):
-        m = re.match(r"\s*([\d,]+) \([ \d.]+%\)\s+(\S.*?)(?: \[.*\])?$", line)
+        m = re.match(r"\s*([\d,]+) \([ \d.]+%\)\s+(\S.*?)(?: \[(.*)\])?$", line)
         if m and "PROGRAM TOTALS" not in m.group(2):
             name = m.group(2).split(":", 1)[-1]
+            # A whole process's count (a run of one size) holds the loader's
+            # and the start-up's too: only the library's and the reader's own.
+            if not marginal and not (re.search(r"libveldran_dir", m.group(3) or "") or
+                                     re.search(r"readdir|getdents|opendir|closedir", name)):
+                continue
             out[name] = out.get(name, 0) + int(m.group(1).replace(",", ""))
     return out
 
@@ -84,7 +90,8 @@ def functions(v, n):
 def profile(v):
     big, small = functions(v, a.big), functions(v, 1000)
     if not marginal:
-        return sorted(((k, x / 1002) for k, x in small.items()), key=lambda kv: -kv[1])
+        rows = ((k, x / 1002) for k, x in small.items() if not k.startswith("0x"))
+        return sorted((r for r in rows if r[1] >= 0.05), key=lambda kv: -kv[1])
     rows = [(k, (big.get(k, 0) - small.get(k, 0)) / (a.big - 1000)) for k in set(big) | set(small)]
     return sorted((r for r in rows if r[1] >= 0.5), key=lambda kv: -kv[1])
 
@@ -129,93 +136,107 @@ for v in variants:
 
 w("\n## Targets\n")
 
-
-def paired(v, against, n):
-    """The interval of the median ratio of v to another variant, measured in
-    pairs at n entries: (low, median, high, count)."""
-    path = os.path.join(a.results, f"paired.{v}.{against}.{n}.txt")
-    if not os.path.exists(path):
-        return None
-    return stats.interval(float(x) for x in open(path) if x.strip())
+results = stats.Results(a.results)
+plan = stats.design(a.mode)
+confidence = stats.each_confidence(a.mode)
+large = stats.large_sizes(a.mode)
 
 
-def within(lo, hi, goal_lo, goal_hi):
-    """For a figure that is measured once: met within the goal, else missed."""
-    return "met" if goal_lo <= lo and hi <= goal_hi else "missed"
+def paired(v, against, n, c=confidence):
+    """(low, median, high, processes) of the ratio of v to another variant
+    at n entries, or None where it was not measured."""
+    p = results.processes(v, against, n)
+    return stats.judge(p, c) if p else None
 
 
-targets = stats.targets()
-
-
-def shown(p):
+def shown(p, n):
     lo, med, hi, k = p
+    design = f"{k} processes × {plan[n][1]} pairs"
     if lo is None:
-        return f"{med:.3f} (too few pairs for an interval, {k} pairs)"
-    return f"{med:.3f} ({lo:.3f}–{hi:.3f}, {k} pairs)"
+        return f"{med:.3f} (too few processes for an interval, {design})"
+    return f"{med:.3f} ({lo:.3f}–{hi:.3f}, {design})"
 
 
-inf = float("inf")
+def within(x, goal):
+    """For a figure that is measured once: met within the goal, else missed."""
+    return "met" if x <= goal else "missed"
+
+
+def goal_shown(goal):
+    return "–" if goal is None else f"≤ {goal:g}"
+
+
 rows = []  # target, measured, goal, verdict
-big_sizes = sorted({a.big, a.huge})
-for n in big_sizes:
-    for v, against, goal, what, _ in targets:
-        p = paired(v, against, n)
-        name = f"{what} at N = {n:,}"
-        shown_goal = "–" if goal is None else f"≤ {goal:.2f}"
-        if p is None:
-            rows.append((name, "–", shown_goal, "not measured"))
+restated = []
+
+
+def measured(m):
+    """A {A/B} or {A/B@N} of a restated goal's reason: that ratio as measured
+    in this run, at N entries or at each large size."""
+    pair, _, at = m.group(1).partition("@")
+    v, against = pair.split("/")
+    sizes = [int(at)] if at else large
+    return " and ".join((f"{shown(paired(v, against, n), n)} at N = {n:,}" if paired(v, against, n)
+                         else f"nothing at N = {n:,}") for n in sizes)
+
+
+for kind, v, against, goal, what, why in stats.targets():
+    if kind == "paired":
+        for n in large:
+            p = paired(v, against, n)
+            name = f"{what} at N = {n:,}"
+            if p is None:
+                rows.append((name, "–", goal_shown(goal), "not measured"))
+            else:
+                rows.append((name, shown(p, n), goal_shown(goal),
+                             "shown" if goal is None else stats.verdict(p[0], p[2], goal)))
+    elif kind == "growth":
+        top, bottom = large[-1], 1000
+        # Each of the two at half the risk, so that their quotient holds at the verdict's confidence.
+        half = 1 - (1 - confidence) / 2
+        t, b = paired(v, against, top, half), paired(v, against, bottom, half)
+        if top > bottom and t and b:
+            lo, med, hi = stats.quotient(t, b)
+            val = f"{med:.3f}" + ("" if lo is None else f" ({lo:.3f}–{hi:.3f})")
+            rows.append((what, val, goal_shown(goal), stats.verdict(lo, hi, goal)))
         else:
-            rows.append((name, shown(p), shown_goal, "shown" if goal is None else stats.verdict(p[0], p[2], goal)))
-# A smoke run measures one size: no marginal cost, no large directory.
-ir = ir_per_entry("veldran") if marginal else None
-rows.append(("instructions per entry (callgrind, marginal)", fmt(ir, ".1f"), "≤ 150",
-             "not measured" if ir is None else within(ir, ir, 0, 150)))
-small, large = paired("veldran", "readdir", 1000), paired("veldran", "readdir", a.huge)
-if small and large and a.huge > 1000 and None not in (small[0], large[0]):
-    # The quotient of two intervals: its ends are the extreme quotients of theirs.
-    lo, hi = large[0] / small[2], large[2] / small[0]
-    rows.append((f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
-                 f"{large[1] / small[1]:.3f} ({lo:.3f}–{hi:.3f})", "≤ 1.03", stats.verdict(lo, hi, 1.03)))
-    restated_here = (f"library/readdir at N = {a.huge:,} over the same at N = 1,000",
-                     "Its goal of within 0.97–1.03 is restated as ≤ 1.03: what it guards against is a "
-                     "cost per entry that grows with the directory, and the ratio at 1,000 entries, "
-                     f"{shown(small)}, holds the listing's fixed cost, which {a.huge:,} entries dilute.")
-else:
-    restated_here = None
-growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
-rows.append((f"peak RSS, {a.huge:,} entries minus 1,000 entries (KiB)", fmt(growth, ".0f"), "≤ 256",
-             "not measured" if growth is None else within(growth, growth, -inf, 256)))
+            rows.append((what, "–", goal_shown(goal), "not measured"))
+    elif kind == "instructions":
+        ir = ir_per_entry(v) if marginal else None
+        rows.append((what, fmt(ir, ".1f"), goal_shown(goal), "not measured" if ir is None else within(ir, goal)))
+    elif kind == "memory":
+        growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
+        rows.append((what, fmt(growth, ".0f"), goal_shown(goal),
+                     "not measured" if growth is None else within(growth, goal)))
+    if why:
+        restated.append((what, re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+(?:@\d+)?)\}", measured, why)))
+
+m = stats.verdicts_in_run(a.mode)
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
-w("(`bench/paired.cpp`), in rounds of five processes until its interval is at most")
-w(f"{stats.WIDEST} wide and, while it straddles its goal, {stats.TIGHTEST} wide, or a round limit is reached;")
-w(f"shown are the median ratio and, in brackets, a {stats.CONFIDENCE:.0%} confidence")
-w("interval of that median, distribution-free, from the order statistics of the pairs'")
-w("ratios (`bench/stats.py`), which narrows as pairs are added. A target is met when the")
-w("interval lies within its goal, missed when it lies wholly beyond it, and within noise")
-w("when it straddles the goal's bound. The targets and their goals are `bench/targets`.\n")
+w("(`bench/paired.cpp`). How many processes measure each target at each size, and how")
+w("many pairs each takes, is fixed before the run (`bench/design`: " +
+  ", ".join(f"{p} × {k} at N = {n:,}" for n, (p, k) in sorted(plan.items())) + ").")
+w("The process is the unit: each gives the median of its pairs' ratios, since what differs")
+w("from one process to another is shared by all its pairs. Shown are the median of those")
+w("and, in brackets, a distribution-free confidence interval of it from their order")
+w(f"statistics (`bench/stats.py`), each at {confidence:.2%}, so that the run's {m} verdicts")
+w(f"hold {stats.CONFIDENCE:.0%} together (Bonferroni). A target is met when the interval lies")
+w("within its goal, missed when it lies wholly beyond it, and within noise when it straddles")
+w("the goal's bound. The targets and their goals are `bench/targets`.\n")
 w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
     w(f"| {name} | {val} | {goal} | {v} |")
-
-
-def measured(m):
-    """A {A/B} of a restated goal's reason: that ratio at each large size."""
-    v, against = m.group(1).split("/")
-    at = []
-    for n in big_sizes:
-        p = paired(v, against, n)
-        at.append(f"{shown(p)} at N = {n:,}" if p else f"nothing at N = {n:,}")
-    return " and ".join(at)
-
-
-restated = [(what, why) for _, _, _, what, why in targets if why]
-if restated_here:
-    restated.append(restated_here)
 if restated:
-    w("\nRestated goals, each for the reason measured:\n")
+    w("\nRestated goals, each for the reason measured in this run:\n")
     for what, why in restated:
-        w(f"- {what}: " + re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+)\}", measured, why))
+        w(f"- {what}: {why}")
+debug = os.path.join(a.results, "dir_bench.err")
+if os.path.exists(debug) and "built as DEBUG" in open(debug).read():
+    w("\nGoogle Benchmark warns that it \"was built as DEBUG\": the library Debian ships was")
+    w("compiled without `NDEBUG`, so its own checks run between the timed iterations of the")
+    w("nanoseconds-per-entry tables. The code it times is this release build's; the ratios of")
+    w("the targets come from `bench/paired.cpp`, which does not use it.")
 
 w("\n## Instructions per entry (callgrind, user space)\n")
 if marginal:

@@ -1,29 +1,94 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-2-Clause
-"""The benchmark's one rule for paired ratios: the median, a distribution-free
-confidence interval for it from order statistics, and the verdict; and the
-one reader of bench/targets.
+"""The benchmark's one rule for paired ratios, and the one reader of
+bench/targets and bench/design.
 
-    stats.py targets           print "VARIANT AGAINST GOAL" for each target
-    stats.py more FILE GOAL    print "more" if FILE's ratios need more pairs, else "enough"
-    stats.py --self-test       check the rule on small fixtures
+    stats.py next RESULTS MODE   print the next round of paired runs, "VARIANT AGAINST ENTRIES
+                                 PAIRS PROCESS" a line, or nothing once the design is done
+    stats.py progress RESULTS MODE ENTRIES
+                                 print a line per target measured at ENTRIES
+    stats.py --self-test         check the rule, and that it holds its error rates
 
-The interval [x(l), x(n+1-l)] of the sorted ratios holds the true median with
-probability at least CONFIDENCE, whatever the ratios' distribution: l is the
-largest rank with P(Binomial(n, 1/2) < l) <= (1 - CONFIDENCE) / 2.  It narrows
-as pairs are added, as a spread of single ratios does not."""
+The design (bench/design) fixes before a run how many processes measure each
+target at each size, and how many pairs each takes; what a run measures never
+changes it.  The unit is the process, not the pair: what differs from one
+process to the next (where the loader and the heap put things) is shared by
+all of a process's pairs, so its pairs are not independent draws, and an
+interval over them as if they were is too narrow.  Each process gives one
+value, the median of its pairs' ratios; a target's figure is the median of
+those, and its interval [x(l), x(P+1-l)] of the sorted values, from the sign
+test, holds the median of the processes' values with probability at least
+its confidence, whatever their distribution (no bootstrap: it is exact, and
+no resampling adds noise of its own).  The verdicts of one run hold together:
+each is judged at 1 - (1 - CONFIDENCE) / m, m the run's verdicts (Bonferroni;
+Holm's order would win little with so few verdicts, and the verdicts would
+then depend on one another)."""
+import math
 import os
+import random
 import sys
 from fractions import Fraction
 
-CONFIDENCE = 0.95
-WIDEST = 0.05  # the widest interval that bench/run accepts
-TIGHTEST = 0.01  # how far it narrows one that straddles its goal, if it may
+CONFIDENCE = 0.95  # for all the verdicts of a run together
+here = os.path.dirname(os.path.abspath(__file__))
 
 
-def rank(n, confidence=CONFIDENCE):
+def rows(name):
+    for line in open(os.path.join(here, name), encoding="utf-8"):
+        if line.strip() and not line.startswith("#"):
+            yield line.rstrip("\n").split("\t")
+
+
+def targets():
+    """bench/targets as (kind, variant, against or None, goal or None, what, why or None)."""
+    out = []
+    for kind, v, against, goal, what, *why in rows("targets"):
+        out.append((kind, v, None if against == "-" else against, None if goal == "-" else float(goal),
+                    what, why[0] if why else None))
+    return out
+
+
+def design(mode):
+    """bench/design's {entries: (processes, pairs)} for MODE."""
+    out = {int(n): (int(p), int(k)) for m, n, p, k in rows("design") if m == mode}
+    if not out:
+        sys.exit(f"stats.py: bench/design has no mode {mode}")
+    return out
+
+
+def paired_targets():
+    return [(v, against, goal) for kind, v, against, goal, _, _ in targets() if kind == "paired"]
+
+
+def large_sizes(mode):
+    """The sizes at which the paired targets are judged: the largest two."""
+    return sorted(design(mode))[-2:]
+
+
+def verdicts_in_run(mode):
+    """m: the judged paired targets at each large size, and the growth targets
+    where the run has a size beyond 1,000 to compare with it."""
+    judged = sum(1 for _, _, goal in paired_targets() if goal is not None) * len(large_sizes(mode))
+    if max(design(mode)) > 1000 and 1000 in design(mode):
+        judged += sum(1 for t in targets() if t[0] == "growth" and t[3] is not None)
+    return judged
+
+
+def each_confidence(mode):
+    return 1 - (1 - CONFIDENCE) / max(verdicts_in_run(mode), 1)
+
+
+def comb(n, k):
+    r = 1
+    for j in range(1, k + 1):
+        r = r * (n - k + j) // j
+    return r
+
+
+def rank(n, confidence):
     """The 1-based rank l of the interval's lower end, or 0 when n is too small
-    for any interval at that confidence."""
+    for any interval at that confidence: the largest l with
+    P(Binomial(n, 1/2) < l) <= (1 - confidence) / 2."""
     tail = (1 - Fraction(str(confidence))) / 2 * 2**n  # in units of 2**-n, exactly
     below, l = 0, 0
     for i in range(n // 2 + 1):  # below = sum of C(n, j) for j < i
@@ -34,30 +99,34 @@ def rank(n, confidence=CONFIDENCE):
     return l
 
 
-def comb(n, k):
-    r = 1
-    for j in range(1, k + 1):
-        r = r * (n - k + j) // j
-    return r
-
-
-def interval(ratios, confidence=CONFIDENCE):
-    """(low, median, high, count); low and high are None when there are too
-    few ratios for an interval."""
-    r = sorted(ratios)
+def median(xs):
+    r = sorted(xs)
     n = len(r)
+    return r[n // 2] if n % 2 else (r[n // 2 - 1] + r[n // 2]) / 2
+
+
+def interval(values, confidence):
+    """(low, median, high, count); low and high are None when there are too
+    few values for an interval."""
+    n = len(values)
     if n == 0:
         return None, None, None, 0
-    med = r[n // 2] if n % 2 else (r[n // 2 - 1] + r[n // 2]) / 2
+    r = sorted(values)
     l = rank(n, confidence)
     if l == 0:
-        return None, med, None, n
-    return r[l - 1], med, r[n - l], n
+        return None, median(r), None, n
+    return r[l - 1], median(r), r[n - l], n
+
+
+def judge(processes, confidence):
+    """The figure of one target at one size, from its processes' ratios:
+    (low, median, high, processes) of the processes' medians."""
+    return interval([median(p) for p in processes if p], confidence)
 
 
 def verdict(low, high, goal):
     """Met when the interval lies within the goal, missed when it lies wholly
-    beyond it, within noise when it straddles the bound."""
+    beyond it, within noise when it straddles the bound or there is none."""
     if low is None or high is None:
         return "within noise"
     if high <= goal:
@@ -67,62 +136,194 @@ def verdict(low, high, goal):
     return "within noise"
 
 
-def targets():
-    """bench/targets as (variant, against, goal or None, what, why or None)."""
-    out = []
-    for line in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets"), encoding="utf-8"):
-        if line.strip() and not line.startswith("#"):
-            v, against, goal, what, *why = line.rstrip("\n").split("\t")
-            out.append((v, against, None if goal == "-" else float(goal), what, why[0] if why else None))
+def quotient(top, bottom):
+    """The interval of a quotient of two medians, from intervals of each: its
+    ends are the extreme quotients of theirs, so it holds when both do."""
+    if None in (top[0], bottom[0]):
+        return None, top[1] / bottom[1], None
+    return top[0] / bottom[2], top[1] / bottom[1], top[2] / bottom[0]
+
+
+class Results:
+    """A run's paired ratios: RESULTS/paired.V.A.N.P.txt, one file a process,
+    one ratio a line."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def name(self, v, against, n, process):
+        return os.path.join(self.path, f"paired.{v}.{against}.{n}.{process}.txt")
+
+    def processes(self, v, against, n):
+        """Every process's ratios, in order; refuses a ratio that is not a
+        finite positive number, which no comparison could judge."""
+        out, process = [], 1
+        while os.path.exists(self.name(v, against, n, process)):
+            ratios = []
+            for line in open(self.name(v, against, n, process)):
+                if line.strip():
+                    x = float(line)
+                    if not math.isfinite(x) or x <= 0:
+                        sys.exit(f"stats.py: {self.name(v, against, n, process)}: a ratio of {line.strip()}")
+                    ratios.append(x)
+            out.append(ratios)
+            process += 1
+        return out
+
+    def count(self, v, against, n):
+        return len(self.processes(v, against, n))
+
+
+def next_round(results, mode):
+    """The next round: one more process for each target and size that has
+    fewer than the design asks, the sizes in order; none once all are done.
+    It asks only how many processes each has: the design alone decides."""
+    for n, (processes, pairs) in sorted(design(mode).items()):
+        batch = [(v, against, n, pairs, results.count(v, against, n) + 1) for v, against, _ in paired_targets()
+                 if results.count(v, against, n) < processes]
+        if batch:
+            return batch
+    return []
+
+
+class Simulated:
+    """Results held in memory, drawn as a run would draw them: each process
+    of a target adds an effect of its own to all its pairs."""
+
+    def __init__(self, medians, process_sd, pair_sd, rng):
+        self.medians, self.process_sd, self.pair_sd, self.rng = medians, process_sd, pair_sd, rng
+        self.data = {}
+
+    def processes(self, v, against, n):
+        return self.data.get((v, against, n), [])
+
+    def count(self, v, against, n):
+        return len(self.processes(v, against, n))
+
+    def run(self, v, against, n, pairs):
+        effect = self.rng.gauss(0, self.process_sd)
+        true = self.medians[(v, against, n)]
+        self.data.setdefault((v, against, n), []).append(
+            [true + effect + self.rng.gauss(0, self.pair_sd) for _ in range(pairs)])
+
+
+def simulate(medians, mode, process_sd, pair_sd, rng):
+    """One whole run of the design over simulated results; its verdicts as
+    report.py gives them: {(v, against, n) or ("growth", v, against): (low, high)}."""
+    sim = Simulated(medians, process_sd, pair_sd, rng)
+    while True:
+        batch = next_round(sim, mode)
+        if not batch:
+            break
+        for v, against, n, pairs, _ in batch:
+            sim.run(v, against, n, pairs)
+    c = each_confidence(mode)
+    out = {}
+    for v, against, goal in paired_targets():
+        for n in large_sizes(mode):
+            low, _, high, _ = judge(sim.processes(v, against, n), c)
+            if goal is not None:
+                out[(v, against, n)] = (low, high)
+    for kind, v, against, goal, _, _ in targets():
+        if kind == "growth" and goal is not None:
+            # Each of the two intervals at half the risk, so that their quotient holds at c.
+            half = 1 - (1 - c) / 2
+            top = judge(sim.processes(v, against, max(design(mode))), half)
+            bottom = judge(sim.processes(v, against, 1000), half)
+            low, _, high = quotient(top, bottom)
+            out[("growth", v, against)] = (low, high)
     return out
 
 
-def more(ratios, goal):
-    """Whether bench/run should add pairs: while there is no interval, while
-    it is wider than WIDEST, and while it straddles the goal (None: no goal)
-    and is wider than TIGHTEST, so that a verdict near the bound is decided
-    where more pairs can decide it."""
-    low, _, high, _ = interval(ratios)
-    if low is None or high - low > WIDEST:
-        return True
-    return goal is not None and verdict(low, high, goal) == "within noise" and high - low > TIGHTEST
-
-
 def self_test():
-    # Six ratios are the fewest with a 95 % interval: for five, even the
-    # extremes leave the median out with probability 2/32.
-    assert rank(5) == 0 and rank(6) == 1, (rank(5), rank(6))
+    assert rank(5, 0.95) == 0 and rank(6, 0.95) == 1, (rank(5, 0.95), rank(6, 0.95))
     # Tabled ranks of the sign test at 95 %: n = 20 gives x(6)..x(15), n = 100 x(40)..x(61).
-    assert rank(20) == 6 and rank(100) == 40, (rank(20), rank(100))
-    assert 940 < rank(2000) < 960, rank(2000)  # n/2 - 1.96 sqrt(n)/2, about 956
-    ratios = [1.00 + i / 1000 for i in range(100)]  # 1.000 .. 1.099
-    low, med, high, n = interval(ratios)
-    assert (round(low, 3), round(high, 3), n) == (1.039, 1.060, 100), (low, high, n)
-    assert verdict(low, high, 1.07) == "met"
-    assert verdict(low, high, 1.03) == "missed"
-    assert verdict(low, high, 1.05) == "within noise"
-    assert verdict(None, None, 9.0) == "within noise"  # too few pairs decide nothing
-    # More pairs of the same spread narrow the interval; a spread does not.
-    wide = interval([1.0, 1.1] * 10)
-    narrow = interval([1.0, 1.1] * 10 + [1.05] * 200)
-    assert narrow[2] - narrow[0] < wide[2] - wide[0]
-    assert more([1.0] * 5, None)  # no interval yet
-    assert more([1.0, 1.1] * 50, None)  # 0.1 wide
-    assert not more([1.00, 1.04] * 50, None)  # 0.04 wide, no goal
-    assert more([1.00, 1.04] * 50, 1.02)  # straddles 1.02, wider than 0.01
-    assert not more([1.00, 1.04] * 50, 1.05)  # met
-    assert not more([1.016, 1.024] * 50, 1.02)  # straddles, but narrower than 0.01
-    print("stats: the verdict rule holds on its fixtures")
+    assert rank(20, 0.95) == 6 and rank(100, 0.95) == 40
+    assert median([3, 1, 2]) == 2 and median([4, 1, 3, 2]) == 2.5, (median([3, 1, 2]), median([4, 1, 3, 2]))
+    assert verdict(1.00, 1.02, 1.03) == "met" and verdict(1.04, 1.05, 1.03) == "missed"
+    assert verdict(1.02, 1.04, 1.03) == "within noise" and verdict(None, None, 9.0) == "within noise"
+    # A run's files: every process counts, and a ratio that is no number is refused.
+    import tempfile
+    with tempfile.TemporaryDirectory() as d:
+        r = Results(d)
+        for p, ratios in enumerate([[1.0, 1.1], [1.2], [0.9, 1.0, 1.1]], 1):
+            open(r.name("a", "b", 10, p), "w").write("".join(f"{x}\n" for x in ratios))
+        assert r.processes("a", "b", 10) == [[1.0, 1.1], [1.2], [0.9, 1.0, 1.1]], r.processes("a", "b", 10)
+        assert judge(r.processes("a", "b", 10), 0.5)[1] == 1.05
+        open(r.name("a", "b", 10, 4), "w").write("nan\n")
+        try:
+            r.processes("a", "b", 10)
+            raise AssertionError("a ratio of nan was taken")
+        except SystemExit:
+            pass
+
+    # The rule's error rates, over whole simulated runs of the full design:
+    # pairs noisy (sd 0.02), each process off by an effect of its own (sd
+    # 0.01).  With every judged target's true median at its goal, a decisive
+    # verdict is wrong: at most 5 % of runs may have one.  With them off the
+    # goal, every interval must hold its true median in at least 95 % of runs;
+    # and the rule must decide, or it would pass both by never deciding.
+    rng = random.Random(20261231)
+    runs = 300
+    sizes = sorted(design("full"))
+
+    def medians(at_goal):
+        m = {}
+        for v, against, goal in paired_targets():
+            for n in sizes:
+                m[(v, against, n)] = (goal if goal is not None else 1.0) + at_goal(n)
+        return m
+
+    wrong = 0
+    for _ in range(runs):
+        # The growth target's quotient at its goal too: the largest size's
+        # median is the goal times the one at 1,000.
+        m = medians(lambda n: 0.0)
+        for kind, v, against, goal, _, _ in targets():
+            if kind == "growth" and goal is not None:
+                m[(v, against, max(sizes))] = m[(v, against, 1000)] * goal
+        got = simulate(m, "full", 0.01, 0.02, rng)
+        truth = {k: (m[k] if k[0] != "growth" else m[(k[1], k[2], max(sizes))] / m[(k[1], k[2], 1000)])
+                 for k in got}
+        if any(low is not None and not low <= truth[k] <= high for k, (low, high) in got.items()):
+            wrong += 1
+    covered = decided = 0
+    for _ in range(runs):
+        m = medians(lambda n: -0.03 if n == max(sizes) else -0.015)
+        got = simulate(m, "full", 0.01, 0.02, rng)
+        ok = True
+        for k, (low, high) in got.items():
+            truth = m[k] if k[0] != "growth" else m[(k[1], k[2], max(sizes))] / m[(k[1], k[2], 1000)]
+            ok = ok and low is not None and low <= truth <= high
+            goal = next(g for v, a, g in paired_targets() if (v, a) == k[:2]) if k[0] != "growth" else None
+            decided += goal is not None and verdict(low, high, goal) == "met"
+        covered += ok
+    judged = verdicts_in_run("full") - sum(1 for t in targets() if t[0] == "growth" and t[3] is not None)
+    print(f"stats: {runs} simulated runs: a wrong verdict in {wrong / runs:.1%} of runs with every median at its "
+          f"goal; every interval held in {covered / runs:.1%} of runs; {decided / (runs * judged):.1%} of the "
+          f"targets below their goal judged met")
+    assert wrong / runs <= 0.05, f"wrong verdicts in {wrong / runs:.1%} of runs, more than 5 %"
+    assert covered / runs >= 0.95, f"every interval held in only {covered / runs:.1%} of runs"
+    assert decided / (runs * judged) >= 0.8, "the rule seldom decides a target well below its goal"
+    print("stats: the rule holds its error rates with a design fixed in advance and the process as the unit")
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        self_test()
+    elif len(sys.argv) == 4 and sys.argv[1] == "next":
+        for v, against, n, pairs, process in next_round(Results(sys.argv[2]), sys.argv[3]):
+            print(v, against, n, pairs, process)
+    elif len(sys.argv) == 5 and sys.argv[1] == "progress":
+        results, mode, n = Results(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+        c = each_confidence(mode)
+        for v, against, _ in paired_targets():
+            low, med, high, count = judge(results.processes(v, against, n), c)
+            if count:
+                print(f"{v} / {against} at {n:,} entries: {count} processes, median {med:.3f}")
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--self-test"]:
-        self_test()
-    elif sys.argv[1:] == ["targets"]:
-        for v, against, goal, _, _ in targets():
-            print(v, against, "-" if goal is None else goal)
-    elif len(sys.argv) == 4 and sys.argv[1] == "more":
-        goal = None if sys.argv[3] == "-" else float(sys.argv[3])
-        print("more" if more([float(x) for x in open(sys.argv[2]) if x.strip()], goal) else "enough")
-    else:
-        sys.exit(__doc__)
+    main()
