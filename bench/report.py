@@ -113,7 +113,9 @@ out = []
 w = out.append
 w("# Performance\n")
 w("Written by `bench/run`; do not edit by hand. Run `bench/run` to reproduce.\n")
-w(f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+# The run's own date, so that a report written again from its results keeps it.
+when = datetime.datetime.fromisoformat(bench["context"]["date"]).astimezone(datetime.timezone.utc)
+w(f"- Date: {when:%Y-%m-%d %H:%M} UTC")
 w(f"- Machine: {cpu}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()} {platform.machine()}")
 w(f"- Fixture file system: {a.fs}; empty files named like `file-00000042.dat`")
 reps = next((b.get("repetitions", 1) for b in bench["benchmarks"]), 0)
@@ -180,13 +182,16 @@ def measured(m):
                          else f"nothing at N = {n:,}") for n in sizes)
 
 
-for kind, v, against, goal, what, why in stats.targets():
+for kind, v, against, goal, what, restated_as in stats.targets():
+    when, why = restated_as if restated_as else (None, None)
     if kind == "paired":
         for n in large:
             p = paired(v, against, n)
             name = f"{what} at N = {n:,}"
             if p is None:
                 rows.append((name, "–", goal_shown(goal), "not measured"))
+            elif when is not None and stats.restatement_holds(when, lambda x, y: paired(x, y, n)):
+                rows.append((name, shown(p, n), goal_shown(goal), "restated"))
             else:
                 rows.append((name, shown(p, n), goal_shown(goal),
                              "shown" if goal is None else stats.verdict(p[0], p[2], goal)))
@@ -209,7 +214,16 @@ for kind, v, against, goal, what, why in stats.targets():
         rows.append((what, fmt(growth, ".0f"), goal_shown(goal),
                      "not measured" if growth is None else within(growth, goal)))
     if why:
-        restated.append((what, re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+(?:@\d+)?)\}", measured, why)))
+        reason = re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+(?:@\d+)?)\}", measured, why)
+        held = [n for n in large if kind != "paired" or stats.restatement_holds(when, lambda x, y: paired(x, y, n))]
+        if kind != "paired":
+            restated.append((what, reason))
+        elif held:
+            restated.append((what, f"at N = {', '.join(f'{n:,}' for n in held)}, where {when} in this run. "
+                                   + reason))
+        else:
+            restated.append((what, f"its goal stands, judged, since {when} does not hold in this run. "
+                                   f"The restatement it would take: {reason}"))
 
 m = stats.verdicts_in_run(a.mode)
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
@@ -222,13 +236,15 @@ w("and, in brackets, a distribution-free confidence interval of it from their or
 w(f"statistics (`bench/stats.py`), each at {confidence:.2%}, so that the run's {m} verdicts")
 w(f"hold {stats.CONFIDENCE:.0%} together (Bonferroni). A target is met when the interval lies")
 w("within its goal, missed when it lies wholly beyond it, and within noise when it straddles")
-w("the goal's bound. The targets and their goals are `bench/targets`.\n")
+w("the goal's bound; a goal that bench/targets restates on a condition of the run's own")
+w("figures is judged as it stands where the condition does not hold. The targets and their")
+w("goals are `bench/targets`.\n")
 w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
     w(f"| {name} | {val} | {goal} | {v} |")
 if restated:
-    w("\nRestated goals, each for the reason measured in this run:\n")
+    w("\nRestated goals, each with the figures of this run:\n")
     for what, why in restated:
         w(f"- {what}: {why}")
 debug = os.path.join(a.results, "dir_bench.err")

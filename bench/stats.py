@@ -26,6 +26,7 @@ then depend on one another)."""
 import math
 import os
 import random
+import re
 import sys
 from fractions import Fraction
 
@@ -40,12 +41,25 @@ def rows(name):
 
 
 def targets():
-    """bench/targets as (kind, variant, against or None, goal or None, what, why or None)."""
+    """bench/targets as (kind, variant, against or None, goal or None, what,
+    (when, why) or None)."""
     out = []
-    for kind, v, against, goal, what, *why in rows("targets"):
+    for kind, v, against, goal, what, *restated in rows("targets"):
         out.append((kind, v, None if against == "-" else against, None if goal == "-" else float(goal),
-                    what, why[0] if why else None))
+                    what, tuple(restated) if restated else None))
     return out
+
+
+def restatement_holds(when, interval_of):
+    """Whether a restatement's condition holds: "always", or "A/B > X" where
+    interval_of(A, B) lies wholly above X (None: not measured)."""
+    if when == "always":
+        return True
+    m = re.fullmatch(r"([a-z_0-9]+)/([a-z_0-9]+) > ([0-9.]+)", when)
+    if not m:
+        sys.exit(f"stats.py: bench/targets: a restatement that holds when '{when}'")
+    p = interval_of(m.group(1), m.group(2))
+    return p is not None and p[0] is not None and p[0] > float(m.group(3))
 
 
 def design(mode):
