@@ -153,7 +153,6 @@ purge() {
 }
 trap purge EXIT
 # docs/packaging.md's commands, as written, in the unpacked tree beside the
-# packages built there.
 # packages built there: the test, then (once the files the packages
 # installed are known) the purge.
 recipe=$(sh "$top/tests/extract.sh" "$top/docs/packaging.md" sh 'To run the packages')

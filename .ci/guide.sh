@@ -3,7 +3,8 @@
 # Every path and every capitalised name that GUIDE gives in backticks is
 # there: a path in the tree (but the system's own, absolute, and what a
 # command makes: build/, corpus/, a name with a placeholder in capitals), a
-# name in a tracked file other than GUIDE and this one.  Then a copy of GUIDE that names what is not there must fail.
+# name in a tracked file other than GUIDE and this one.  Then a copy of
+# GUIDE that names what is not there must fail.
 #   guide.sh [GUIDE]    (CONTRIBUTING.md)
 set -eu
 . "$(dirname "$0")/lib.sh"

@@ -15,12 +15,11 @@ import stats  # noqa: E402
 p = argparse.ArgumentParser()
 p.add_argument("--results", required=True)
 p.add_argument("--mode", required=True)
-p.add_argument("--big", type=int, required=True)
-p.add_argument("--huge", type=int, required=True)
 p.add_argument("--fs", required=True)
 p.add_argument("--markdown", required=True)
 p.add_argument("--plot-data", required=True)
 a = p.parse_args()
+a.big, a.huge = stats.large_sizes(a.mode)[0], stats.large_sizes(a.mode)[-1]
 
 bench = json.load(open(os.path.join(a.results, "bench.json")))
 stat = {}  # (aggregate, variant, n) -> ns per entry
@@ -184,13 +183,15 @@ def measured(m):
 
 for kind, v, against, goal, what, restated_as in stats.targets():
     when, why = restated_as if restated_as else (None, None)
+    # The sizes at which a paired goal's restatement holds in this run.
+    held = [n for n in large if when is not None and stats.restatement_holds(when, lambda x, y: paired(x, y, n))]
     if kind == "paired":
         for n in large:
             p = paired(v, against, n)
             name = f"{what} at N = {n:,}"
             if p is None:
                 rows.append((name, "–", goal_shown(goal), "not measured"))
-            elif when is not None and stats.restatement_holds(when, lambda x, y: paired(x, y, n)):
+            elif n in held:
                 rows.append((name, shown(p, n), goal_shown(goal), "restated"))
             else:
                 rows.append((name, shown(p, n), goal_shown(goal),
@@ -215,7 +216,6 @@ for kind, v, against, goal, what, restated_as in stats.targets():
                      "not measured" if growth is None else within(growth, goal)))
     if why:
         reason = re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+(?:@\d+)?)\}", measured, why)
-        held = [n for n in large if kind != "paired" or stats.restatement_holds(when, lambda x, y: paired(x, y, n))]
         if kind != "paired":
             restated.append((what, reason))
         elif held:

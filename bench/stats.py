@@ -5,6 +5,7 @@ bench/targets and bench/design.
 
     stats.py next RESULTS MODE   print the next round of paired runs, "VARIANT AGAINST ENTRIES
                                  PAIRS PROCESS" a line, or nothing once the design is done
+    stats.py large MODE          print the two sizes at which MODE's targets are judged
     stats.py progress RESULTS MODE ENTRIES
                                  print a line per target measured at ENTRIES
     stats.py --self-test         check the rule, and that it holds its error rates
@@ -328,6 +329,8 @@ def main():
     elif len(sys.argv) == 4 and sys.argv[1] == "next":
         for v, against, n, pairs, process in next_round(Results(sys.argv[2]), sys.argv[3]):
             print(v, against, n, pairs, process)
+    elif len(sys.argv) == 3 and sys.argv[1] == "large":
+        print(*large_sizes(sys.argv[2]))
     elif len(sys.argv) == 5 and sys.argv[1] == "progress":
         results, mode, n = Results(sys.argv[2]), sys.argv[3], int(sys.argv[4])
         c = each_confidence(mode)

@@ -70,8 +70,8 @@ if(NOT EXISTS "${source}/MANIFEST")
     "Make the tarball in a git checkout: cmake --build BUILD --target dist")
 endif()
 
-# Each line a path; the characters that CMake's lists treat specially are
-# carried through the list as placeholders.
+# Each line a path; a path with a character that CMake's lists treat
+# specially is refused rather than split or joined.
 file(READ "${source}/MANIFEST" listed)
 foreach(c "\\" ";" "[" "]")
   string(FIND "${listed}" "${c}" at)
