@@ -24,8 +24,7 @@ python3 "$top/.ci/changelog.py" --check
 python3 "$top/.ci/contract.py"
 
 a=$tmp/a/veldran-dir
-copy_tree "$a"
-(cd "$a" && git init -q && git add -A && git -c user.name=ci -c user.email=ci@invalid commit -q -m tree)
+checkout_of_tree "$a"
 touch "$a/stray.txt.orig" # untracked: must stay out
 (cd "$a" && cmake --workflow --preset package >/dev/null)
 tarball=$(ls "$a"/build/package/veldran-dir-*.tar.gz)

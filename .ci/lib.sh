@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Sourced by the CI scripts: the checkout's top directory, a scratch
-# directory removed on exit, and the one way a script copies the tree.
+# directory removed on exit, and the ways a script copies the tree.
 top=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -10,4 +10,12 @@ trap 'rm -rf "$tmp"' EXIT
 copy_tree() {
     mkdir -p "$1"
     (cd "$top" && git ls-files -z --cached | xargs -0 cp -P --parents -t "$1")
+}
+
+# checkout_of_tree DEST: that copy as a checkout of its own, one commit of
+# everything in it, for the steps that need git's view of a tree no other
+# step writes into.
+checkout_of_tree() {
+    copy_tree "$1"
+    (cd "$1" && git init -q && git add -A && git -c user.name=ci -c user.email=ci@invalid commit -q -m tree)
 }
