@@ -4,7 +4,8 @@
 # whose path holds a space and another run's file, both pass, each removing
 # its own fixtures and nothing else, and neither touches the committed
 # report; then ten interrupts, at moments spread over a smoke run, each end
-# it non-zero, with no report written and no fixtures left.
+# it non-zero, with no report written or one written whole, and say which;
+# and one while the fixtures are removed leaves none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tmp=$(mktemp -d)
@@ -33,22 +34,43 @@ echo "bench: two smoke runs side by side under a path with a space passed, each 
 started=$(date +%s%N)
 bench/run --smoke >"$tmp/timed.log" 2>&1 || { cat "$tmp/timed.log"; fail "a smoke run failed"; }
 took=$((($(date +%s%N) - started) / 1000000))
-# interrupt_at MS: a smoke run interrupted MS after it starts; fails unless
-# that ended it non-zero with no report; returns 1 if the run had ended first.
-interrupt_at() {
-    # A process group of its own, with SIGINT as a terminal's Ctrl-C finds it
-    # (a background job of a shell without job control has it ignored).
+# The fixture directories of the runs that choose their place, those of
+# other runs (kept ones, say) included.
+fixtures() { ls -d /dev/shm/veldran-dir-bench.* build/bench/veldran-dir-bench.* 2>/dev/null || true; }
+fixtures_before=$(fixtures)
+# run_in_own_group LOG: a smoke run into LOG, in a process group of its own,
+# with SIGINT as a terminal's Ctrl-C finds it (a background job of a shell
+# without job control has it ignored); its pid is the group's.
+run_in_own_group() {
     setsid python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execvp(sys.argv[1], sys.argv[1:])' \
-        bench/run --smoke >"$tmp/int.log" 2>&1 </dev/null &
-    local pid=$! rc=0 results
+        bench/run --smoke >"$1" 2>&1 </dev/null &
+}
+# interrupted_run LOG RC: fails unless an interrupted run ended non-zero and
+# said how: before its report, with none written, or once it was being moved
+# into place, with both files there.
+interrupted_run() {
+    local results
+    [ "$2" -ne 0 ] || { cat "$1"; fail "$what: the run exited 0"; }
+    results=$(sed -n 's/^bench\/run: results in //p' "$1")
+    if grep -q '^bench/run: interrupted once the report was written$' "$1"; then
+        [ -e "$results/performance.md" ] && [ -e "$results/performance.svg" ] ||
+            fail "$what: the run says its report was written, but it is not whole"
+    else
+        grep -q '^bench/run: interrupted; no report written$' "$1" || { cat "$1"; fail "$what: the run did not say it was interrupted"; }
+        [ ! -e "$results/performance.md" ] && [ ! -e "$results/performance.svg" ] ||
+            fail "$what: the run wrote (some of) its report"
+    fi
+}
+# interrupt_at MS: a smoke run interrupted MS after it starts, checked as
+# above; returns 1 if the run had ended, or written its report, first.
+interrupt_at() {
+    run_in_own_group "$tmp/int.log"
+    local pid=$! rc=0 what="interrupted after $1 ms"
     sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
+    ! grep -q '^bench/run: wrote ' "$tmp/int.log" || { wait $pid || true; return 1; }
     kill -INT -- -$pid 2>/dev/null || { wait $pid || true; return 1; }
     wait $pid || rc=$?
-    [ $rc -ne 0 ] || { cat "$tmp/int.log"; fail "interrupted after $1 ms, the run exited 0"; }
-    results=$(sed -n 's/^bench\/run: results in //p' "$tmp/int.log")
-    if [ -n "$results" ] && [ -e "$results/performance.md" ]; then
-        fail "interrupted after $1 ms, the run wrote its report"
-    fi
+    interrupted_run "$tmp/int.log" $rc
 }
 for k in 1 2 3 4 5 6 7 8 9 10; do
     at=$((took * k / 11))
@@ -58,6 +80,24 @@ for k in 1 2 3 4 5 6 7 8 9 10; do
         at=$((at / 2))
     done
 done
-[ -z "$(ls -d /dev/shm/veldran-dir-bench.* build/bench/veldran-dir-bench.* 2>/dev/null)" ] ||
-    fail "interrupted runs left fixtures: $(ls -d /dev/shm/veldran-dir-bench.* build/bench/veldran-dir-bench.* 2>/dev/null)"
-echo "bench: ten interrupts spread over a smoke run of $took ms each ended it non-zero, with no report and no fixtures left"
+# An interrupt while the fixtures are removed, sent to the run's group by an
+# rm that stands in for the real one: they go all the same, and the run ends
+# as one interrupted once its report was written.
+mkdir "$tmp/bin"
+cat >"$tmp/bin/rm" <<'EOF'
+#!/bin/sh
+case "$*" in
+*veldran-dir-bench.*) kill -INT -"$(cut -d ' ' -f 5 /proc/$PPID/stat)" ;;
+esac
+exec /bin/rm "$@"
+EOF
+chmod +x "$tmp/bin/rm"
+PATH=$tmp/bin:$PATH run_in_own_group "$tmp/cleanup.log"
+rc=0
+wait $! || rc=$?
+what="interrupted while the fixtures were removed"
+grep -q '^bench/run: interrupted once the report was written$' "$tmp/cleanup.log" || { cat "$tmp/cleanup.log"; fail "$what: the run did not say so"; }
+interrupted_run "$tmp/cleanup.log" $rc
+[ "$(fixtures)" = "$fixtures_before" ] ||
+    fail "interrupted runs left fixtures: $(comm -13 <(echo "$fixtures_before") <(fixtures))"
+echo "bench: ten interrupts spread over a smoke run of $took ms, and one while its fixtures were removed, each ended it non-zero, saying whether its report was written, whole, and left no fixtures"
