@@ -8,8 +8,7 @@
 # and one while the fixtures are removed leaves none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. .ci/lib.sh
 fail() { echo "bench: $*"; exit 1; }
 committed=$(cat docs/performance.md docs/performance.svg | sha256sum)
 base="$tmp/fixtures here"
