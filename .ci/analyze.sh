@@ -6,9 +6,7 @@
 # freeing it and closes the stream twice, both must fail.
 set -eu
 . "$(dirname "$0")/lib.sh"
-# The generated version header, from a configure of its own.
-cmake -S "$top" -B "$tmp/configured" -DBUILD_TESTING=OFF -DVELDRAN_DIR_BUILD_TOOLS=OFF >/dev/null
-flags="-std=c++17 -I$top/include -I$tmp/configured/include -D_FILE_OFFSET_BITS=64"
+flags="-std=c++17 -I$top/include -D_FILE_OFFSET_BITS=64"
 fails=0
 
 for src in src/dir.cpp tools/veldran-ls.cpp; do

@@ -9,19 +9,20 @@ cd "$(dirname "$0")/.."
 . .ci/lib.sh
 copy() {
     rm -rf "$tmp/t"
-    mkdir -p "$tmp/t/.ci" "$tmp/t/debian"
+    mkdir -p "$tmp/t/.ci" "$tmp/t/debian" "$tmp/t/include/veldran"
     cp .ci/changelog.py "$tmp/t/.ci/"
-    cp CMakeLists.txt NEWS.md "$tmp/t/"
+    cp NEWS.md "$tmp/t/"
+    cp include/veldran/version.h "$tmp/t/include/veldran/"
     cp debian/changelog debian/control "$tmp/t/debian/"
 }
-version=$(sed -n 's/^project(veldran_dir VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version .)
 older=$(sed -n 's/^## \([^ ]*\) (.*/\1/p' NEWS.md | sed -n 2p)
-[ -n "$version" ] && [ -n "$older" ] || { echo "changelog: no version in CMakeLists.txt, or no older release in NEWS.md"; exit 1; }
+[ -n "$version" ] && [ -n "$older" ] || { echo "changelog: no version in include/veldran/version.h, or no older release in NEWS.md"; exit 1; }
 copy
 python3 "$tmp/t/.ci/changelog.py" --check >/dev/null || { echo "changelog: the tree as it is fails"; exit 1; }
 for other in "$older" 99.0.0; do
     copy
-    sed -i "s/^project(veldran_dir VERSION $version/project(veldran_dir VERSION $other/" "$tmp/t/CMakeLists.txt"
+    set_version "$tmp/t" "$other"
     if python3 "$tmp/t/.ci/changelog.py" --check >/dev/null 2>&1; then
         echo "changelog: the project at $other, NEWS.md's newest at $version, and the check passed"; exit 1
     fi

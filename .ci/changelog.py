@@ -69,7 +69,9 @@ for s in reversed(sections):  # oldest first
 text = "\n".join(entries)
 
 if sys.argv[1:] == ["--check"]:
-    version = re.search(r"project\(veldran_dir VERSION (\S+)", read("CMakeLists.txt")).group(1)
+    parts = re.findall(r"^#define VELDRAN_DIR_VERSION_(?:MAJOR|MINOR|PATCH) (\d+)$",
+                       read("include/veldran/version.h"), re.M)
+    version = ".".join(parts)
     if not text.startswith(f"veldran-dir ({version})"):
         sys.exit(f"changelog.py: NEWS.md's newest release is not {version}, the project's version")
     if read("debian/changelog") != text:

@@ -55,8 +55,7 @@ build "$a" 022 C.UTF-8 UTC nocheck
 lib=$(find "$a/debian/libveldran-dir1" -name 'libveldran_dir.so.*.*')
 printf '%s\n' 'extern "C" __attribute__((visibility("default"))) int VELDRAN_DIR_unlisted(void) { return 0; }' \
     >"$tmp/unlisted.cpp"
-generated=$(ls -d "$a"/obj-*/include)
-c++ -shared -fPIC -fvisibility=hidden -I"$a/include" -I"$generated" -Wl,-soname,libveldran_dir.so.1 -o "$lib" \
+c++ -shared -fPIC -fvisibility=hidden -I"$a/include" -Wl,-soname,libveldran_dir.so.1 -o "$lib" \
     "$a/src/dir.cpp" "$tmp/unlisted.cpp"
 if (cd "$a" && make -f debian/rules override_dh_makeshlibs) >"$tmp/unlisted.log" 2>&1; then
     echo "debian: a library with an export the symbols file does not list passed dh_makeshlibs"; exit 1
@@ -167,7 +166,7 @@ installed_files
 # version than theirs: a copy of the tree that says it is 1.0.0.
 other=$tmp/other-version
 copy_tree "$other"
-sed -i 's/^project(veldran_dir VERSION [^ ]*/project(veldran_dir VERSION 1.0.0/' "$other/CMakeLists.txt"
+set_version "$other" 1.0.0
 if (cd "$other" && sh debian/tests/use) >"$tmp/use-other.log" 2>&1; then
     echo "debian: debian/tests/use passed for a source of version 1.0.0 against packages of $(dpkg-query -W -f='${Version}' libveldran-dir1)"
     exit 1

@@ -12,6 +12,20 @@ copy_tree() {
     (cd "$top" && git ls-files -z --cached | xargs -0 cp -P --parents -t "$1")
 }
 
+# project_version TREE: the version its header holds, MAJOR.MINOR.PATCH.
+project_version() {
+    sed -n 's/^#define VELDRAN_DIR_VERSION_[A-Z]* \([0-9]*\)$/\1/p' "$1/include/veldran/version.h" | paste -sd. -
+}
+# set_version TREE X.Y.Z: that version written into its header.
+set_version() {
+    echo "$2" | {
+        IFS=. read -r major minor patch
+        sed -i -e "s/^\(#define VELDRAN_DIR_VERSION_MAJOR\) .*/\1 $major/" \
+            -e "s/^\(#define VELDRAN_DIR_VERSION_MINOR\) .*/\1 $minor/" \
+            -e "s/^\(#define VELDRAN_DIR_VERSION_PATCH\) .*/\1 $patch/" "$1/include/veldran/version.h"
+    }
+}
+
 # checkout_of_tree DEST: that copy as a checkout of its own, one commit of
 # everything in it, for the steps that need git's view of a tree no other
 # step writes into.

@@ -4,7 +4,7 @@
 # install script, after the guard of a distribution's layout; the
 # subdirectories' scripts install nothing.  Components let the packages
 # split them.
-install(FILES include/veldran/dir.h include/veldran/dir.hpp ${VELDRAN_DIR_GENERATED_INCLUDE}/veldran/version.h
+install(FILES include/veldran/dir.h include/veldran/dir.hpp include/veldran/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/veldran COMPONENT dev)
 install(TARGETS veldran_dir_shared EXPORT veldran_dir_targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)

@@ -69,10 +69,7 @@ VELDRAN_DIR_read(VELDRAN_DIR_cursor **handle, const char *path)
     }
     // Everything past the old name is zero already: write the new name and
     // clear only what is left of a longer old one, terminator included.
-    // memmove, though nothing overlaps: compilers expand a memcpy of bounded
-    // size into a string instruction that is slower for short names than the
-    // C library's call.
-    memmove(c->name_buf, name, len);
+    memcpy(c->name_buf, name, len);
     if (c->name_len > len)
         memset(c->name_buf + len, 0, c->name_len - len);
     c->name_len = len;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -368,6 +369,16 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
         std::sort(whole.begin(), whole.end());
         EXPECT_EQ(whole, want_two) << "the listing moved in, whole";
 
+        // Assigned a listing that has a name of its own: an old iterator's
+        // post-increment still reads nothing.
+        veldran::listing f(one.path());
+        It old = begin_of(f);
+        veldran::listing g(two.path());
+        EXPECT_FALSE(begin_of(g) == It());
+        f = std::move(g);
+        EXPECT_EQ(*old++, "") << "assigned a listing with a current name, then post-incremented";
+        EXPECT_TRUE(old == It());
+
         It none;
         ++none;
         none++;
@@ -389,6 +400,33 @@ TEST(Cpp, MovesEndTheIteratorsOfBothSides)
     check("iterator", [](veldran::listing &l) { return l.begin(); });
     check("names(ec)", [&](veldran::listing &l) { return l.names(ec).begin(); });
     EXPECT_FALSE(ec);
+}
+
+// A listing that holds no cursor has nothing to end: its destructor leaves
+// errno as it was.
+TEST(Cpp, DestroyingAListingWithoutACursorLeavesErrno)
+{
+    TempDir d;
+    std::error_code ec;
+    auto never_opened = [&] { return std::make_unique<veldran::listing>(d.path() + "/missing", ec); };
+    auto moved_from = [&] {
+        auto l = std::make_unique<veldran::listing>(d.path());
+        veldran::listing taker(std::move(*l));
+        return l;
+    };
+    auto closed = [&] {
+        auto l = std::make_unique<veldran::listing>(d.path());
+        l->close();
+        return l;
+    };
+    const std::pair<const char *, std::function<std::unique_ptr<veldran::listing>()>> cases[] = {
+        {"never opened", never_opened}, {"moved from", moved_from}, {"closed", closed}};
+    for (const auto &[what, make] : cases) {
+        std::unique_ptr<veldran::listing> l = make();
+        errno = EDOM;
+        l.reset();
+        EXPECT_EQ(errno, EDOM) << what;
+    }
 }
 
 // However often a listing moves, an iterator it had stays ended: no count

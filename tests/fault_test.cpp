@@ -36,6 +36,7 @@ protected:
     void TearDown() override
     {
         inject::fail_next_alloc = false;
+        inject::fail_errno = ENOMEM;
         inject::fail_next_new = false;
         inject::reads.clear();
         inject::name_lengths.clear();
@@ -49,11 +50,15 @@ TEST_F(Injected, HeapExhaustedLeavesTheHandleNullWithEnomem)
 {
     int fds = support::open_fds();
     VELDRAN_DIR_cursor *h = nullptr;
-    inject::fail_next_alloc = true;
-    EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
-    EXPECT_EQ(errno, ENOMEM);
-    EXPECT_EQ(h, nullptr);
-    EXPECT_FALSE(inject::fail_next_alloc) << "the library did not allocate";
+    // ENOMEM whatever the failed malloc left in errno, nothing included.
+    for (int left : {ENOMEM, 0, EAGAIN}) {
+        inject::fail_next_alloc = true;
+        inject::fail_errno = left;
+        EXPECT_EQ(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+        EXPECT_EQ(errno, ENOMEM) << "malloc left errno " << left;
+        EXPECT_EQ(h, nullptr);
+        EXPECT_FALSE(inject::fail_next_alloc) << "the library did not allocate";
+    }
     EXPECT_EQ(support::open_fds(), fds) << "nothing opened without a cursor";
 
     EXPECT_EQ(VELDRAN_DIR_end(&h), 0);

@@ -24,6 +24,7 @@
 
 namespace inject {
 bool fail_next_alloc = false;
+int fail_errno = ENOMEM;
 bool fail_next_new = false;
 long allocs = 0;
 std::deque<Read> reads;
@@ -146,7 +147,8 @@ void *malloc(size_t n)
     case Alloc::fail:
         break;
     }
-    errno = ENOMEM;
+    if (inject::fail_errno != 0)
+        errno = inject::fail_errno;
     return nullptr;
 }
 
@@ -175,7 +177,8 @@ void *calloc(size_t n, size_t size)
     case Alloc::fail:
         break;
     }
-    errno = ENOMEM;
+    if (inject::fail_errno != 0)
+        errno = inject::fail_errno;
     return nullptr;
 }
 

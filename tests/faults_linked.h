@@ -19,8 +19,10 @@
 
 namespace inject {
 
-// The next allocation that the library makes fails with ENOMEM.
+// The next allocation that the library makes fails, leaving `fail_errno` in
+// errno, or with 0 errno as it was: the C standard asks a malloc for none.
 extern bool fail_next_alloc;
+extern int fail_errno;
 // The next operator new of the test binary, the C++ header's included, throws
 // std::bad_alloc.
 extern bool fail_next_new;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The C++ header built with exceptions off: the std::error_code forms and the
-// names(ec) range list the directory given and report failures.  Built with
+// names(ec) range list the directory given and report failures, a missing
+// directory, no memory and a path holding a NUL byte among them.  Built with
 // THROWING_FORMS, it uses each throwing form, on a line marked as one, and
 // each such line must fail to compile for calling what is deleted.
 //   hpp_noexcept DIR
@@ -9,8 +10,19 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+// The listing keeps its path in memory from the non-throwing array new; this
+// program's own fails when asked, and otherwise takes what the usual one does,
+// which the usual delete[] frees.
+static bool fail_array_new;
+void *operator new[](std::size_t n, const std::nothrow_t &) noexcept
+{
+    return fail_array_new ? nullptr : ::operator new[](n);
+}
 
 int main(int argc, char **argv)
 {
@@ -55,6 +67,19 @@ int main(int argc, char **argv)
         fprintf(stderr, "a missing directory: %s\n", ec.message().c_str());
         return 1;
     }
-    printf("listed %d names without exceptions\n", names);
+    // The two failures an open finds before the system is asked.
+    fail_array_new = true;
+    veldran::listing no_memory(argv[1], ec);
+    fail_array_new = false;
+    if (ec != std::errc::not_enough_memory || no_memory.next(ec) || ec) {
+        fprintf(stderr, "no memory for the path: %s\n", ec.message().c_str());
+        return 1;
+    }
+    veldran::listing nul(std::string_view("a\0b", 3), ec);
+    if (ec != std::errc::invalid_argument || nul.next(ec) || ec) {
+        fprintf(stderr, "a path with a NUL byte: %s\n", ec.message().c_str());
+        return 1;
+    }
+    printf("listed %d names without exceptions; no memory and a NUL byte refused\n", names);
     return 0;
 }

@@ -31,10 +31,18 @@
 
 namespace veldran {
 
-// Built with exceptions and without, the class differs; each build's is in an
-// inline namespace of its own, so that units built both ways and linked into
-// one program never share a definition.
-#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+// The class differs with exceptions and without, and with libstdc++'s old
+// (copy-on-write) string, which it holds; each build's is in an inline
+// namespace of its own, so that units built differently and linked into one
+// program never share a definition.  A listing cannot pass between them:
+// what names it differs, and such a program does not link.
+#if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
+#if defined(__cpp_exceptions)
+inline namespace with_exceptions_cow_string {
+#else
+inline namespace without_exceptions_cow_string {
+#endif
+#elif defined(__cpp_exceptions)
 inline namespace with_exceptions {
 #else
 inline namespace without_exceptions {
@@ -140,7 +148,7 @@ public:
         {
             std::optional<std::string_view> name;
             if (owner_unless_ended() != nullptr) {
-#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+#if defined(__cpp_exceptions)
                 name = ec_ != nullptr ? owner_->next(*ec_) : owner_->next();
 #else
                 name = owner_->next(*ec_); // begin() is deleted: only names(ec) makes one
@@ -221,7 +229,7 @@ public:
     }
 
     // Everything that throws, or without exceptions is deleted, is here.
-#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+#if defined(__cpp_exceptions)
     // Open `path`; throw std::system_error (generic category, the failed
     // call's errno) whose message names the path.  A path that holds a NUL
     // byte cannot reach the system whole and is refused with EINVAL.
