@@ -10,11 +10,20 @@
  *                             with ENAMETOOLONG where
  *   VELDRAN_FAULT_TOOLONG=1   is set too
  *   VELDRAN_FAULT_CLOSE=1     closedir closes, then reports -1 with EIO
+ *
+ * and one count that only the kernel keeps:
+ *
+ *   VELDRAN_COUNT_WRITES=FILE at exit, the number of write system calls the
+ *                             program made, as /proc/self/io has it, is
+ *                             written to FILE; without /proc/self/io, nothing
  */
 #define _GNU_SOURCE
 #include "fault_core.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 static long armed(const char *name)
 {
@@ -73,4 +82,30 @@ int closedir(DIR *d)
         return -1;
     }
     return rc;
+}
+
+/* Run at exit, after the program's own last flush; the count is written with
+ * one more write, after it is read. */
+__attribute__((destructor)) static void count_writes(void)
+{
+    const char *to = getenv("VELDRAN_COUNT_WRITES");
+    char io[1024], line[32];
+    ssize_t n;
+    int fd;
+    const char *at;
+    if (to == NULL || (fd = open("/proc/self/io", O_RDONLY)) < 0)
+        return;
+    n = read(fd, io, sizeof io - 1);
+    close(fd);
+    if (n <= 0)
+        return;
+    io[n] = '\0';
+    if ((at = strstr(io, "syscw: ")) == NULL)
+        return;
+    snprintf(line, sizeof line, "%ld\n", strtol(at + 7, NULL, 10));
+    if ((fd = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644)) >= 0) {
+        if (write(fd, line, strlen(line)) < 0)
+            line[0] = '\0';
+        close(fd);
+    }
 }

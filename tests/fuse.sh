@@ -101,6 +101,15 @@ check "tool, a write that fails once: nothing written after it" test ! -s "$mnt/
 if [ "$pty_run" = - ]; then
     echo "skipped: the terminal checks (no pseudo-terminal helper)"
 else
+    # shows GOT WANT: GOT comes to hold what WANT holds within five seconds.
+    shows() {
+        tries=0
+        until cmp -s "$1" "$2"; do
+            tries=$((tries + 1))
+            [ $tries -le 50 ] || return 1
+            sleep 0.1
+        done
+    }
     mkdir "$tmp/empty"
     while IFS='|' read -r about pty opt second; do
         rm -f "$tmp/release"
@@ -112,12 +121,8 @@ else
         # shellcheck disable=SC2086 # one word per option
         run "$pty_run" $pty "$tool" $opt "$mnt/slow" ${second:+"$tmp/empty"} >"$tmp/got" 2>"$tmp/err" &
         job=$!
-        seen=no tries=0
-        while [ $tries -lt 50 ]; do
-            if cmp -s "$tmp/got" "$tmp/want-shown"; then seen=yes; break; fi
-            tries=$((tries + 1))
-            sleep 0.1
-        done
+        seen=no
+        shows "$tmp/got" "$tmp/want-shown" && seen=yes
         touch "$tmp/release"
         wait $job
         rc=$?
@@ -133,6 +138,22 @@ names ended by NUL||-0|
 standard error into a file|-o|-|
 a heading first||-|two
 EOF
+    # The heading of a listing without a single entry shows before the next
+    # directory's first read returns.
+    rm -f "$tmp/release"
+    run "$pty_run" "$tool" "$mnt/none" "$mnt/stalled" >"$tmp/got" 2>"$tmp/err" &
+    job=$!
+    printf '%s:\n' "$mnt/none" >"$tmp/want-shown"
+    seen=no
+    shows "$tmp/got" "$tmp/want-shown" && seen=yes
+    touch "$tmp/release"
+    wait $job
+    rc=$?
+    check "tool on a terminal, an empty listing's heading: shown while the next directory's first read waits" \
+        test $seen = yes
+    printf '%s:\n\n%s:\n' "$mnt/none" "$mnt/stalled" >"$tmp/want"
+    check "tool on a terminal, an empty listing, then one that waits: exit 0, byte for byte" \
+        test $rc -eq 0 -a "$(cmp -s "$tmp/got" "$tmp/want" && echo same)" = same
 fi
 
 for example in "$@"; do

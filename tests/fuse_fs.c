@@ -13,6 +13,8 @@
  *   slow/     one name, then a read that waits until the file named by
  *             $FUSE_FS_RELEASE exists and ends the listing, or after ten
  *             seconds fails with EIO
+ *   none/     no entry at all, not even "." and ".."
+ *   stalled/  no entry, its first read waiting as slow/'s second does
  *   once      a file (not listed) whose first write after each open fails
  *             with EIO and whose later writes are taken: its size tells
  *             whether anything was written after a failed write
@@ -55,9 +57,9 @@ static const int long_lengths[] = {255, 256, 511, 1000, 1024};
 static struct name long_names[COUNT(long_lengths)];
 
 /* The directories, by inode number less one; the root is inode 1. */
-enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, SLOW, ENDLESS, NINODES = ENDLESS };
-static const struct name dirs[] = {NAME(""), NAME("bad"), NAME("long"), NAME("hostile"),
-                                   NAME("nul"), NAME("slow"), NAME("endless")};
+enum { ROOT = 1, BAD, LONG, HOSTILE, NUL, SLOW, ENDLESS, NONE, STALLED, NINODES = STALLED };
+static const struct name dirs[] = {NAME(""),     NAME("bad"),     NAME("long"), NAME("hostile"), NAME("nul"),
+                                   NAME("slow"), NAME("endless"), NAME("none"), NAME("stalled")};
 #define WAIT 2 /* from entry(): the read must wait for its release */
 enum { ONCE = NINODES + 1 };
 static off_t once_size;
@@ -92,6 +94,10 @@ static int entry(fuse_ino_t ino, uint64_t index, struct name *out, char *scratch
     static const struct name dots[] = {NAME("."), NAME("..")};
     if (ino == BAD)
         return -ENAMETOOLONG;
+    if (ino == NONE)
+        return 0;
+    if (ino == STALLED)
+        return index == 0 ? WAIT : 0;
     if (index < 2) {
         *out = dots[index];
         return 1;

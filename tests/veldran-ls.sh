@@ -146,6 +146,29 @@ with_faults VELDRAN_FAULT_EIO_AFTER=1 VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/a" >"$tmp
 rc=$?
 check "a read error, then a failed close: both reported" \
     test $rc -eq 1 -a "$(grep -cx "veldran-ls: $tmp/a: $eio" "$tmp/err")" -eq 2
+
+# Into a file or a pipe the output goes in whole buffers (64 KiB): no more
+# writes than the bytes need, as the kernel counts them.  Under valgrind it
+# counts valgrind's own too.
+mkdir "$tmp/many"
+(cd "$tmp/many" && seq -f 'entry-%035g' 1 3000 | xargs touch)
+sinks="file pipe"
+case ${1##*/} in valgrind*) sinks= ; echo "skipped: the writes counted (under valgrind)" ;; esac
+for sink in $sinks; do
+    rm -f "$tmp/writes"
+    if [ $sink = file ]; then
+        with_faults VELDRAN_COUNT_WRITES="$tmp/writes" "$@" "$tmp/many" >"$tmp/out"
+    else
+        with_faults VELDRAN_COUNT_WRITES="$tmp/writes" "$@" "$tmp/many" | cat >"$tmp/out"
+    fi
+    if [ ! -s "$tmp/writes" ]; then
+        echo "skipped: the writes into a $sink counted (no /proc/self/io)"
+        continue
+    fi
+    bytes=$(wc -c <"$tmp/out")
+    check "3,002 names into a $sink: $bytes bytes in at most $(((bytes + 65535) / 65536)) writes (made $(cat "$tmp/writes"))" \
+        test "$(cat "$tmp/writes")" -le $(((bytes + 65535) / 65536)) -a "$(wc -l <"$tmp/out")" -eq 3002
+done
 fi
 
 "$@" -x >/dev/null 2>"$tmp/err"
@@ -190,6 +213,16 @@ for opt in --help --version; do
     check "$opt=x: exit 2, nothing on stdout" test $? -eq 2 -a ! -s "$tmp/out"
     check "$opt=x: named as getopt_long names it" \
         test "$(cat "$tmp/err")" = "veldran-ls: option '$opt' doesn't allow an argument${nl}Try 'veldran-ls --help'."
+    # A unique abbreviation is the option, as getopt_long takes it.
+    abbrevs="--h --hel"
+    [ $opt = --version ] && abbrevs="--v --vers"
+    for abbrev in $abbrevs; do
+        "$@" "$abbrev" >"$tmp/out" 2>"$tmp/err"
+        check "$abbrev: as $opt" cmp -s "$tmp/out" "$tmp/alone"
+        "$@" "$abbrev=x" 2>"$tmp/err"
+        check "$abbrev=x: named as $opt" \
+            grep -qx "veldran-ls: option '$opt' doesn't allow an argument" "$tmp/err"
+    done
 done
 
 # An unknown option is named as a whole character of the locale, or as one
@@ -301,6 +334,7 @@ c1-utf8$(printf '\302\233')x|c1-utf8??x|c1-utf8??x
 c1-byte$(printf '\233')x|c1-byte?x|c1-byte?x
 bad$(printf '\377\376')|bad??|bad??
 cut$(printf '\303')|cut?|cut?
+cut3$(printf '\342\202')|cut3??|cut3??
 caf$(printf '\303\251')|=|caf??
 $(printf '\346\227\245\346\234\254')|=|??????
 report$(printf '\342\200\256')fdp.exe|report???fdp.exe|report???fdp.exe

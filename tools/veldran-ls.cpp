@@ -3,6 +3,7 @@
 #include <veldran/dir.h>
 
 #include <errno.h>
+#include <getopt.h>
 #include <limits.h>
 #include <locale.h>
 #include <stdio.h>
@@ -40,34 +41,11 @@ const char usage[] =
     "2 on a usage error.\n"
     "Listing stops at the first failed write to standard output.\n";
 
-// Whether names and paths are escaped on each stream.
-bool escape_out;
-bool escape_err;
-// Whether standard output is a terminal, which is shown each name as soon
-// as it is read, whatever ends it.
-bool flush_each;
-
 // Messages are escaped with -q or on a terminal; -w is about names only.
 // `escape` is what the options chose: 1 for -q, 0 for -w, -1 for neither.
 bool messages_escaped(int escape)
 {
     return escape == 1 || isatty(STDERR_FILENO);
-}
-// Whether a write to standard output failed, and that write's errno: once
-// the output is lost, nothing more is read, so that a directory without end
-// cannot keep the tool running into a full disk or a closed pipe.
-bool output_lost;
-int output_errno;
-
-// Takes a write's result; returns whether the output is still there.  No
-// write follows a lost one, so the errno kept is that write's.
-bool output_ok(int rc)
-{
-    if (rc == EOF) {
-        output_lost = true;
-        output_errno = errno;
-    }
-    return !output_lost;
 }
 
 // The bidirectional controls, which iswprint may call printable although a
@@ -108,97 +86,99 @@ int put_escaped(const char *s, FILE *f)
     return 0;
 }
 
-// Whether `arg` is the long option `name`: 1 as it stands, -1 with an
-// "=ARGUMENT" that it does not take, 0 if it is another.
-int long_option(const char *arg, const char *name)
-{
-    size_t n = strlen(name);
-    if (strncmp(arg, name, n) != 0)
-        return 0;
-    if (arg[n] == '\0')
-        return 1;
-    return arg[n] == '=' ? -1 : 0;
-}
-
 int put_text(const char *s, FILE *f, bool escape)
 {
     return escape ? put_escaped(s, f) : fputs(s, f);
 }
 
-bool put_name(const char *s)
-{
-    return output_ok(put_text(s, stdout, escape_out));
-}
+// Standard output as the options and the streams made it, and whether a
+// write to it failed, with that write's errno: once the output is lost,
+// nothing more is read, so that a directory without end cannot keep the tool
+// running into a full disk or a closed pipe.
+struct output {
+    bool escape_names = false;    // on standard output
+    bool escape_messages = false; // the paths in messages on standard error
+    bool flush_each = false;      // a terminal is shown each name as it is read
+    bool lost = false;
+    int lost_errno = 0;
 
-bool put_byte(char c)
-{
-    return output_ok(putchar(c));
-}
-
-// Ends a heading or a name; on a terminal that is where it is shown.
-bool put_end(char end)
-{
-    if (!put_byte(end))
-        return false;
-    if (flush_each)
-        output_ok(fflush(stdout));
-    return !output_lost;
-}
-
-void complain(const char *dir, const char *what, int err)
-{
-    if (!output_lost)
-        output_ok(fflush(stdout)); // keep the message after the names already listed
-    fputs("veldran-ls: ", stderr);
-    put_text(dir, stderr, escape_err);
-    if (what != nullptr)
-        fprintf(stderr, ": %s: %s\n", what, strerror(err));
-    else
-        fprintf(stderr, ": %s\n", strerror(err));
-}
-
-// Writes the output and reports a failure to write it, as a listing does.
-int finish(int status)
-{
-    if (!output_lost)
-        output_ok(fflush(stdout));
-    if (output_lost) {
-        fprintf(stderr, "veldran-ls: write error: %s\n", strerror(output_errno));
-        return 1;
+    // Takes a write's result; returns whether the output is still there.  No
+    // write follows a lost one, so the errno kept is that write's.
+    bool ok(int rc)
+    {
+        if (rc == EOF) {
+            lost = true;
+            lost_errno = errno;
+        }
+        return !lost;
     }
-    return status;
-}
+    bool name(const char *s) { return ok(put_text(s, stdout, escape_names)); }
+    bool byte(char c) { return ok(putchar(c)); }
+    // Ends a heading or a name; on a terminal that is where it is shown.
+    bool end(char c)
+    {
+        if (!byte(c))
+            return false;
+        if (flush_each)
+            ok(fflush(stdout));
+        return !lost;
+    }
 
-// Lists one directory; returns false when any of it failed, or the output
-// was output_lost, which ends the listing at once.  Nothing goes to standard output
-// for a directory that cannot be opened.  `blocks` counts the blocks printed
-// so far, for the separator before a heading.
-bool list(const char *dir, char end, bool heading, int &blocks)
+    void complain(const char *dir, const char *what, int err)
+    {
+        if (!lost)
+            ok(fflush(stdout)); // keep the message after the names already listed
+        fputs("veldran-ls: ", stderr);
+        put_text(dir, stderr, escape_messages);
+        if (what != nullptr)
+            fprintf(stderr, ": %s: %s\n", what, strerror(err));
+        else
+            fprintf(stderr, ": %s\n", strerror(err));
+    }
+
+    // Writes the output and reports a failure to write it, as a listing does.
+    int finish(int status)
+    {
+        if (!lost)
+            ok(fflush(stdout));
+        if (lost) {
+            fprintf(stderr, "veldran-ls: write error: %s\n", strerror(lost_errno));
+            return 1;
+        }
+        return status;
+    }
+};
+
+// Lists one directory; returns false when any of it failed, or when the
+// output was lost, which ends the listing at once.  Nothing goes to standard
+// output for a directory that cannot be opened.  `blocks` counts the blocks
+// printed so far, for the separator before a heading.
+bool list(output &out, const char *dir, char end, bool heading, int &blocks)
 {
     VELDRAN_DIR_cursor *cursor = nullptr;
     const char *name = VELDRAN_DIR_read(&cursor, dir);
     int err = errno;
     if (cursor == nullptr) { // ENAMETOOLONG here is the open's, not a skipped entry
-        complain(dir, nullptr, err);
+        out.complain(dir, nullptr, err);
         return false;
     }
     // An empty line, or with -0 an empty record, before each heading but the first.
     if (heading)
-        (blocks == 0 || put_byte(end)) && put_name(dir) && put_byte(':') && put_end(end);
+        (blocks == 0 || out.byte(end)) && out.name(dir) && out.byte(':') && out.end(end);
     ++blocks;
 
     bool ok = true;
-    while (!output_lost) {
+    while (!out.lost) {
         if (name != nullptr) {
-            put_name(name) && put_end(end);
+            out.name(name) && out.end(end);
         } else if (err == ENAMETOOLONG) {
             // The library skipped the entry and the listing goes on.
-            complain(dir, "entry skipped", err);
+            out.complain(dir, "entry skipped", err);
             ok = false;
         } else {
             // Any other error may come back on every read: stop here.
             if (err != 0) {
-                complain(dir, nullptr, err);
+                out.complain(dir, nullptr, err);
                 ok = false;
             }
             break;
@@ -207,10 +187,55 @@ bool list(const char *dir, char end, bool heading, int &blocks)
         err = errno;
     }
     if (VELDRAN_DIR_end(&cursor) == 0) {
-        complain(dir, nullptr, errno);
+        out.complain(dir, nullptr, errno);
         ok = false;
     }
-    return ok && !output_lost;
+    return ok && !out.lost;
+}
+
+// What getopt_long returns for the long options.
+enum { opt_help = 1, opt_version };
+const option long_options[] = {
+    {"help", no_argument, nullptr, opt_help},
+    {"version", no_argument, nullptr, opt_version},
+    {nullptr, 0, nullptr, 0},
+};
+// '+': the options end at the first operand, as POSIX has it.
+const char short_options[] = "+0qw";
+
+// The usage errors, worded as getopt_long words them but with the offending
+// text escaped as any text from the command line: it may come from a hostile
+// file name.  `arg` is the argument that getopt_long refused.
+int usage_error(const char *arg, int escape)
+{
+    bool escaped = messages_escaped(escape);
+    if (arg[1] == '-') {
+        if (optopt == opt_help || optopt == opt_version) {
+            fprintf(stderr, "veldran-ls: option '%s' doesn't allow an argument\n",
+                    optopt == opt_help ? "--help" : "--version");
+        } else {
+            fputs("veldran-ls: unrecognized option '", stderr);
+            put_text(arg, stderr, escaped);
+            fputs("'\n", stderr);
+        }
+    } else {
+        // The first byte of the cluster that is no option, shown as the whole
+        // character it starts, or alone where the bytes there form none.
+        const char *o = arg + 1 + strspn(arg + 1, short_options + 1);
+        mbstate_t state;
+        memset(&state, 0, sizeof state);
+        size_t n = mbrlen(o, strlen(o), &state);
+        if (n > MB_LEN_MAX) // invalid, or cut short
+            n = 1;
+        char bad[MB_LEN_MAX + 1];
+        memcpy(bad, o, n);
+        bad[n] = '\0';
+        fputs("veldran-ls: invalid option -- '", stderr);
+        put_text(bad, stderr, escaped);
+        fputs("'\n", stderr);
+    }
+    fputs("Try 'veldran-ls --help'.\n", stderr);
+    return 2;
 }
 
 } // namespace
@@ -218,82 +243,53 @@ bool list(const char *dir, char end, bool heading, int &blocks)
 int main(int argc, char **argv)
 {
     setlocale(LC_ALL, "");
+    output out;
     char end = '\n';
     int escape = -1; // -1: when standard output is a terminal
-    int first_operand = 1;
-    for (; first_operand < argc && argv[first_operand][0] == '-' && argv[first_operand][1] != '\0';
-         ++first_operand) {
-        const char *arg = argv[first_operand];
-        if (strcmp(arg, "--") == 0) {
-            ++first_operand;
+    // The messages are the tool's own (usage_error).
+    opterr = 0;
+    for (;;) {
+        int at = optind; // the argument read next, where a refused one is
+        int c = getopt_long(argc, argv, short_options, long_options, nullptr);
+        if (c == -1)
             break;
-        }
-        int help = long_option(arg, "--help");
-        int version = long_option(arg, "--version");
-        if (help == 1) {
-            output_ok(fputs(usage, stdout));
-            return finish(0);
-        }
-        if (version == 1) {
-            output_ok(puts(version_line));
-            return finish(0);
-        }
-        if (help == -1 || version == -1) {
-            // As getopt_long words it.
-            fprintf(stderr, "veldran-ls: option '%s' doesn't allow an argument\n"
-                            "Try 'veldran-ls --help'.\n", help == -1 ? "--help" : "--version");
-            return 2;
-        }
-        if (arg[1] == '-') {
-            // As getopt_long words it, escaped as any text from the command line.
-            fputs("veldran-ls: unrecognized option '", stderr);
-            put_text(arg, stderr, messages_escaped(escape));
-            fputs("'\nTry 'veldran-ls --help'.\n", stderr);
-            return 2;
-        }
-        for (const char *o = arg + 1; *o != '\0'; ++o) {
-            if (*o == '0') {
-                end = '\0';
-            } else if (*o == 'q') {
-                escape = 1;
-            } else if (*o == 'w') {
-                escape = 0;
-            } else {
-                // As getopt words it, but with the whole character, or one
-                // byte where the bytes there form none; it may come from a
-                // hostile file name.
-                mbstate_t state;
-                memset(&state, 0, sizeof state);
-                size_t n = mbrlen(o, strlen(o), &state);
-                if (n > MB_LEN_MAX) // invalid, or cut short
-                    n = 1;
-                char bad[MB_LEN_MAX + 1];
-                memcpy(bad, o, n);
-                bad[n] = '\0';
-                fputs("veldran-ls: invalid option -- '", stderr);
-                put_text(bad, stderr, messages_escaped(escape));
-                fputs("'\nTry 'veldran-ls --help'.\n", stderr);
-                return 2;
-            }
+        switch (c) {
+        case '0':
+            end = '\0';
+            break;
+        case 'q':
+            escape = 1;
+            break;
+        case 'w':
+            escape = 0;
+            break;
+        case opt_help:
+            out.ok(fputs(usage, stdout));
+            return out.finish(0);
+        case opt_version:
+            out.ok(puts(version_line));
+            return out.finish(0);
+        default:
+            return usage_error(argv[at], escape);
         }
     }
-    escape_out = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
-    escape_err = messages_escaped(escape);
+    out.escape_names = escape == -1 ? isatty(STDOUT_FILENO) : escape == 1;
+    out.escape_messages = messages_escaped(escape);
 
     // A file or a pipe gets whole blocks; a terminal each name as it is read.
     static char buf[1 << 16];
     setvbuf(stdout, buf, _IOFBF, sizeof buf);
-    flush_each = isatty(STDOUT_FILENO);
+    out.flush_each = isatty(STDOUT_FILENO);
 
     bool ok = true;
     int blocks = 0;
-    int ndirs = argc - first_operand;
+    int ndirs = argc - optind;
     if (ndirs == 0) {
-        ok = list(".", end, false, blocks);
+        ok = list(out, ".", end, false, blocks);
     } else {
         // Every argument from here on is a directory, even one that starts with '-'.
-        for (int i = first_operand; i < argc && !output_lost; ++i)
-            ok = list(argv[i], end, ndirs > 1, blocks) && ok;
+        for (int i = optind; i < argc && !out.lost; ++i)
+            ok = list(out, argv[i], end, ndirs > 1, blocks) && ok;
     }
-    return finish(ok ? 0 : 1);
+    return out.finish(ok ? 0 : 1);
 }
