@@ -12,14 +12,12 @@ rm -rf "$build/profiles"
 cmake --workflow --preset coverage >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
 grep 'tests passed' "$build.log"
 llvm-profdata-19 merge -sparse "$build"/profiles/*.profraw -o "$build/merged.profdata"
-# Every program of the build that holds code of the three files, as built
-# with exceptions: built without (hpp_noexcept, the manual's second example),
-# the header declares a class of another name, whose own lines those
-# programs cover but whose unused members they leave at zero.
+# Every program of the build that holds code of the three files, those built
+# without exceptions (hpp_noexcept, the manual's second example) included,
+# whose class is another and must be covered as well.
 set -- "$build/libveldran_dir.so"
-for f in "$build/tools/veldran-ls" "$build"/tests/*_test \
+for f in "$build/tools/veldran-ls" "$build"/tests/*_test "$build"/tests/hpp_noexcept \
     "$build"/tests/readme_* "$build"/tests/man_*; do
-    case $f in *_noexcept) continue ;; esac
     [ -x "$f" ] && set -- "$@" -object "$f"
 done
 files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"

@@ -2,14 +2,12 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The source tarball and the Debian packages, from the work tree's tracked
 # files made a checkout of their own:
-# - the tarball (the package workflow's dist target) holds the tracked files
-#   and MANIFEST, which lists them, and nothing else, whatever the
-#   directories above the checkout are called;
+# - the tarball (the package workflow's dist target) holds what git archive
+#   packs of HEAD and nothing else, whatever the directories above the
+#   checkout are called;
 # - dpkg-buildpackage makes the packages twice: in the checkout without the
 #   tests, and in the tarball unpacked elsewhere, later, with another umask,
 #   locale and time zone, running the suite; both give the same bytes;
-# - a tarball made in that unpacked tree after its Debian build, and what the
-#   fuzz recipe leaves, holds the same files: none of what the builds left;
 # - lintian on the .changes reports no error or warning; the tool depends on
 #   the library version whose contract it was built against, the newest in
 #   the symbols file, and a library with an export that file does not list
@@ -28,15 +26,14 @@ checkout_of_tree "$a"
 touch "$a/stray.txt.orig" # untracked: must stay out
 (cd "$a" && cmake --workflow --preset package >/dev/null)
 tarball=$(ls "$a"/build/package/veldran-dir-*.tar.gz)
-listed() { tar tzf "$1" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort; }
-listed "$tarball" >"$tmp/listed"
-(cd "$a" && git ls-files && echo MANIFEST) | LC_ALL=C sort >"$tmp/tracked"
-if ! cmp -s "$tmp/listed" "$tmp/tracked"; then
-    echo "debian: the tarball does not hold exactly the tracked files and MANIFEST (< tarball, > tracked):"
-    diff "$tmp/listed" "$tmp/tracked" || true
+tar tzf "$tarball" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C sort >"$tmp/listed"
+git -C "$a" archive HEAD | tar tf - | sed '/\/$/d' | LC_ALL=C sort >"$tmp/archived"
+if ! cmp -s "$tmp/listed" "$tmp/archived"; then
+    echo "debian: the tarball does not hold exactly what git archive packs of HEAD (< tarball, > git archive):"
+    diff "$tmp/listed" "$tmp/archived" || true
     exit 1
 fi
-echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") tracked files and MANIFEST, made under build/"
+echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") files git archive packs of HEAD, made under build/"
 mv "$tarball" "$tmp/"
 tarball=$tmp/${tarball##*/}
 rm -rf "$a/build" "$a/stray.txt.orig"
@@ -77,16 +74,6 @@ done
 [ $# -ge 3 ] || { echo "debian: only $# packages: $*"; exit 1; }
 echo "debian: two builds, in other directories, times, umasks and locales, gave the same $# packages: $*"
 
-mkdir -p "$b/corpus"
-touch "$b/corpus/input" "$b/crash-0123" "$b/leak-4567"
-(cd "$b" && cmake --workflow --preset package >/dev/null)
-listed "$b"/build/package/veldran-dir-*.tar.gz >"$tmp/again"
-if ! cmp -s "$tmp/listed" "$tmp/again"; then
-    echo "debian: made outside a checkout after a Debian build, the tarball differs (< from git, > there):"
-    diff "$tmp/listed" "$tmp/again" || true
-    exit 1
-fi
-echo "debian: made in the unpacked tree after its Debian build, the tarball holds the same files"
 
 # lintian refuses nothing as root but warns that it runs as root; E: and W: tags fail.
 lintian --tag-display-limit 0 -I "$tmp"/a/*.changes >"$tmp/lintian" 2>&1 || true

@@ -14,8 +14,9 @@
  * and one count that only the kernel keeps:
  *
  *   VELDRAN_COUNT_WRITES=FILE at exit, the number of write system calls the
- *                             program made, as /proc/self/io has it, is
- *                             written to FILE; without /proc/self/io, nothing
+ *                             program made until then, as /proc/self/io has
+ *                             it, is written to FILE; without /proc/self/io,
+ *                             nothing
  */
 #define _GNU_SOURCE
 #include "fault_core.h"
@@ -29,6 +30,33 @@ static long armed(const char *name)
 {
     const char *v = getenv(name);
     return v != NULL && *v != '\0' ? strtol(v, NULL, 10) : -1;
+}
+
+/* Registered at the program's first read, so that at exit it runs after the
+ * program's own last flush but before the handlers registered earlier (a
+ * coverage profile's, say) write; its own write comes after the count. */
+static void count_writes(void)
+{
+    const char *to = getenv("VELDRAN_COUNT_WRITES");
+    char io[1024], line[32];
+    ssize_t n;
+    int fd;
+    const char *at;
+    if (to == NULL || (fd = open("/proc/self/io", O_RDONLY)) < 0)
+        return;
+    n = read(fd, io, sizeof io - 1);
+    close(fd);
+    if (n <= 0)
+        return;
+    io[n] = '\0';
+    if ((at = strstr(io, "syscw: ")) == NULL)
+        return;
+    snprintf(line, sizeof line, "%ld\n", strtol(at + 7, NULL, 10));
+    if ((fd = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644)) >= 0) {
+        ssize_t written = write(fd, line, strlen(line)); /* a short file fails the check */
+        (void)written;
+        close(fd);
+    }
 }
 
 /* Entries yielded so far by the stream read last; a new stream starts over. */
@@ -47,8 +75,11 @@ struct dirent *readdir(DIR *d)
     long eio_after = armed("VELDRAN_FAULT_EIO_AFTER");
     struct dirent *e;
 
-    if (real == NULL)
+    if (real == NULL) {
         real = (struct dirent * (*)(DIR *)) fault_next_definition((void *)&readdir);
+        if (getenv("VELDRAN_COUNT_WRITES") != NULL)
+            atexit(count_writes);
+    }
     if (d != current) {
         current = d;
         yielded = 0;
@@ -82,30 +113,4 @@ int closedir(DIR *d)
         return -1;
     }
     return rc;
-}
-
-/* Run at exit, after the program's own last flush; the count is written with
- * one more write, after it is read. */
-__attribute__((destructor)) static void count_writes(void)
-{
-    const char *to = getenv("VELDRAN_COUNT_WRITES");
-    char io[1024], line[32];
-    ssize_t n;
-    int fd;
-    const char *at;
-    if (to == NULL || (fd = open("/proc/self/io", O_RDONLY)) < 0)
-        return;
-    n = read(fd, io, sizeof io - 1);
-    close(fd);
-    if (n <= 0)
-        return;
-    io[n] = '\0';
-    if ((at = strstr(io, "syscw: ")) == NULL)
-        return;
-    snprintf(line, sizeof line, "%ld\n", strtol(at + 7, NULL, 10));
-    if ((fd = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644)) >= 0) {
-        if (write(fd, line, strlen(line)) < 0)
-            line[0] = '\0';
-        close(fd);
-    }
 }
