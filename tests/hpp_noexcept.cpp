@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -80,6 +81,40 @@ int main(int argc, char **argv)
         fprintf(stderr, "a path with a NUL byte: %s\n", ec.message().c_str());
         return 1;
     }
-    printf("listed %d names without exceptions; no memory and a NUL byte refused\n", names);
+    veldran::listing null_path(static_cast<const char *>(nullptr), ec);
+    if (ec != std::errc::invalid_argument) {
+        fprintf(stderr, "a null path: %s\n", ec.message().c_str());
+        return 1;
+    }
+    veldran::listing empty_view(std::string_view(), ec);
+    if (ec != std::errc::no_such_file_or_directory) {
+        fprintf(stderr, "an empty view as the path: %s\n", ec.message().c_str());
+        return 1;
+    }
+
+    // A listing opened from a std::filesystem::path, moved, then assigned
+    // over another, lists the same names, taken by post-increment; what it
+    // was moved from yields nothing, nor do the iterators of the listing
+    // assigned over, nor an ended one.
+    veldran::listing from_path(std::filesystem::path(argv[1]), ec);
+    veldran::listing moved(std::move(from_path));
+    veldran::listing assigned(argv[1], ec);
+    veldran::listing::iterator stale = assigned.names(ec).begin();
+    assigned = std::move(moved);
+    int posted = 0;
+    veldran::listing::iterator it = assigned.names(ec).begin();
+    while (it != veldran::listing::iterator())
+        posted += !(*it++).empty();
+    bool nothing = !from_path.next(ec) && !moved.next(ec) && stale == veldran::listing::iterator() &&
+                   (*it++).empty() && it == veldran::listing::iterator();
+    assigned.close(ec);
+    assigned.close(ec);
+    if (ec || posted != names || !nothing || assigned.next(ec)) {
+        fprintf(stderr, "moved and assigned: %s, %d names, %s\n", ec.message().c_str(), posted,
+                nothing ? "nothing from what was moved" : "names from what was moved");
+        return 1;
+    }
+    printf("listed %d names without exceptions, also moved and assigned; no memory, a NUL byte and a "
+           "null path refused\n", names);
     return 0;
 }
