@@ -105,6 +105,8 @@ int main(int argc, char **argv)
     veldran::listing::iterator it = assigned.names(ec).begin();
     while (it != veldran::listing::iterator())
         posted += !(*it++).empty();
+    // A listing moved from is empty by contract: reading it is the point.
+    // NOLINTNEXTLINE(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     bool nothing = !from_path.next(ec) && !moved.next(ec) && stale == veldran::listing::iterator() &&
                    (*it++).empty() && it == veldran::listing::iterator();
     assigned.close(ec);
