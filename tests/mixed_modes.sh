@@ -5,7 +5,8 @@
 # the compiler is clang, without C++ exceptions but with -fexceptions.  Each
 # pair is linked in both orders at -O0 and -O2: the two units define no name
 # of the header's in common, and each program lists a directory through both
-# units' range-for loops alike.
+# units' range-for loops alike.  A listing handed from one unit to the other
+# does not link, where built alike it does.
 #   mixed_modes.sh CXX COMPILER_ID "CXXFLAGS" NM INCLUDE_DIR LIBRARY
 set -u
 cxx=$1 id=$2 flags=$3 nm=$4 inc=$5 lib=$6
@@ -15,15 +16,28 @@ trap 'rm -rf "$tmp"' EXIT
 fails=0
 fail() { echo "mixed modes: $*"; fails=$((fails + 1)); }
 # How the unit with main() and the unit it calls are built.
-set -- "|-fno-exceptions" "-D_GLIBCXX_USE_CXX11_ABI=0|" "|-D_GLIBCXX_USE_CXX11_ABI=0 -fno-exceptions"
-[ "$id" = Clang ] && set -- "$@" "|-fexceptions -fno-cxx-exceptions"
-for pair in "$@"; do
+pairs="|-fno-exceptions
+-D_GLIBCXX_USE_CXX11_ABI=0|
+|-D_GLIBCXX_USE_CXX11_ABI=0 -fno-exceptions"
+[ "$id" = Clang ] && pairs="$pairs
+|-fexceptions -fno-cxx-exceptions"
+# shellcheck disable=SC2086 # one word per flag
+compile() { $cxx $flags -std=c++17 -I"$inc" "$@"; }
+# Whether the C++ library has a second string ABI (libstdc++), without which
+# (libc++) units that differ only in asking for it are built alike.
+compile -O0 -D_GLIBCXX_USE_CXX11_ABI=0 -c -o "$tmp/probe.o" "$here/mixed/passes.cpp" &&
+    "$nm" -P "$tmp/probe.o" >"$tmp/probe.nm" || { echo "mixed modes: the probe for a second string ABI failed"; exit 1; }
+two_abis=no
+grep -q cow_string "$tmp/probe.nm" && two_abis=yes
+but_abi() { echo "$1" | sed 's/-D_GLIBCXX_USE_CXX11_ABI=0//; s/^ *//; s/ *$//'; }
+alike() { [ $two_abis = no ] && [ "$(but_abi "$1")" = "$(but_abi "$2")" ]; }
+while IFS= read -r pair; do
     main_flags=${pair%%|*} other_flags=${pair#*|}
     for opt in -O0 -O2; do
         what="${main_flags:-default} with ${other_flags:-default}, $opt"
         # shellcheck disable=SC2086 # one word per flag
-        $cxx $flags -std=c++17 $opt -I"$inc" $main_flags -c -o "$tmp/main.o" "$here/mixed/main.cpp" &&
-            $cxx $flags -std=c++17 $opt -I"$inc" $other_flags -c -o "$tmp/other.o" "$here/mixed/other.cpp" ||
+        compile $opt $main_flags -c -o "$tmp/main.o" "$here/mixed/main.cpp" &&
+            compile $opt $other_flags -c -o "$tmp/other.o" "$here/mixed/other.cpp" ||
             { fail "$what: a unit does not compile"; continue; }
         # The header's weak definitions in each unit; none may be in both.
         for o in main other; do
@@ -31,7 +45,8 @@ for pair in "$@"; do
             awk '$1 ~ /7veldran/ && $2 ~ /^[WVuw]$/ { print $1 }' "$tmp/$o.nm" | sort -u >"$tmp/$o.names"
         done
         shared=$(comm -12 "$tmp/main.names" "$tmp/other.names")
-        [ -z "$shared" ] || fail "$what: both units define $(echo "$shared" | tr '\n' ' ')"
+        [ -z "$shared" ] || alike "$main_flags" "$other_flags" ||
+            fail "$what: both units define $(echo "$shared" | tr '\n' ' ')"
         for order in "main other" "other main"; do
             # shellcheck disable=SC2086
             set -- $order
@@ -45,5 +60,35 @@ for pair in "$@"; do
             fi
         done
     done
-done
+done <<EOF
+$pairs
+EOF
+
+# A listing handed to a unit built otherwise does not link, naming the
+# function it was handed to; built alike, the same program links and lists.
+while IFS= read -r pair; do
+    main_flags=${pair%%|*} other_flags=${pair#*|}
+    what="a listing from ${main_flags:-default} to ${other_flags:-default}"
+    # shellcheck disable=SC2086
+    compile $main_flags -c -o "$tmp/passes.o" "$here/mixed/passes.cpp" &&
+        compile $main_flags -c -o "$tmp/takes-alike.o" "$here/mixed/takes.cpp" &&
+        compile $other_flags -c -o "$tmp/takes-other.o" "$here/mixed/takes.cpp" ||
+        { fail "$what: a unit does not compile"; continue; }
+    link() { $cxx $flags -o "$tmp/program" "$tmp/passes.o" "$tmp/$1.o" "$lib" -Wl,-rpath,"$(dirname "$lib")"; }
+    if ! link takes-alike || ! out=$("$tmp/program" "$here" 2>&1); then
+        fail "$what: built alike, it does not link or list: $out"; continue
+    fi
+    if alike "$main_flags" "$other_flags"; then
+        echo "ok: $what: one string ABI in this C++ library, built alike: $out entries"; continue
+    fi
+    if link takes-other >"$tmp/link.log" 2>&1; then
+        fail "$what: built otherwise, the program linked"
+    elif grep -q 'count_listing' "$tmp/link.log"; then
+        echo "ok: $what: built alike, $out entries; built otherwise, no link"
+    else
+        fail "$what: built otherwise, the link failed, but not for the function the listing was handed to: $(cat "$tmp/link.log")"
+    fi
+done <<EOF
+$pairs
+EOF
 [ "$fails" -eq 0 ]

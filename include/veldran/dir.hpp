@@ -36,7 +36,7 @@ namespace veldran {
 // namespace of its own, so that units built differently and linked into one
 // program never share a definition.  A listing cannot pass between them:
 // what names it differs, and such a program does not link.
-#if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
+#if defined(__GLIBCXX__) && defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
 #if defined(__cpp_exceptions)
 inline namespace with_exceptions_cow_string {
 #else
