@@ -9,16 +9,35 @@ trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
 # into_full COMMAND...: the command with its standard output where every
 # write fails, and $nospace that failure's message.  That is /dev/full where
 # the system has it; elsewhere (NetBSD) a file that already reaches past the
-# file-size limit set below, made sparse before it, so that each write fails
-# with EFBIG (SIGXFSZ ignored), while the command's other files, standard
-# error among them, start at 0 and stay within it.
+# file-size limit below, made sparse by one byte written at 64 MiB before the
+# limit is set, so that each write fails with EFBIG (SIGXFSZ ignored), while
+# the command's other files, standard error among them, start at 0 and stay
+# within it.  Before any check relies on that file, a write into it must be
+# seen to fail so.
 # VELDRAN_DIR_TEST_DEV_FULL names the device; a missing path hides it.
 full=${VELDRAN_DIR_TEST_DEV_FULL-/dev/full}
 if [ -w "$full" ]; then
     nospace='No space left on device'
 else
     nospace='File too large'
-    dd if=/dev/null of="$tmp/past-limit" bs=1048576 seek=64 count=0 2>/dev/null
+    sink=$tmp/past-limit
+    printf x | dd of="$sink" bs=1 seek=67108863 2>"$tmp/dd.err" ||
+        { echo "FAIL: the file past the file-size limit could not be made: $(cat "$tmp/dd.err")"; exit 1; }
+fi
+# A program that loops on an error and writes without end is stopped once its
+# output reaches some megabytes (16 MiB).
+ulimit -f 32768
+if [ ! -w "$full" ]; then
+    size_of() { if [ -f "$sink" ]; then ls -ln "$sink" | awk '{ print $5 " bytes" }'; else echo "no file"; fi; }
+    size=$(size_of)
+    (trap '' XFSZ; echo more | cat >>"$sink") 2>"$tmp/probe.err"
+    probe=$?
+    if [ "$probe" -eq 0 ] || [ "$(size_of)" != "$size" ] || ! grep -q "$nospace" "$tmp/probe.err"; then
+        echo "FAIL: the file past the file-size limit ($size, dd: $(tr '\n' ' ' <"$tmp/dd.err")) takes writes" \
+            "or refuses them otherwise than with '$nospace' (cat exit $probe: $(cat "$tmp/probe.err")):" \
+            "the write-error checks would prove nothing"
+        exit 1
+    fi
 fi
 into_full() {
     if [ -w "$full" ]; then
@@ -27,10 +46,6 @@ into_full() {
         (trap '' XFSZ; "$@" >>"$tmp/past-limit")
     fi
 }
-
-# A program that loops on an error and writes without end is stopped once its
-# output reaches some megabytes.
-ulimit -f 32768
 
 # past_buffer DIR BYTE: DIR made with 700 entries, each a number and 96 of
 # BYTE, more output than the tool buffers (64 KiB), so that the byte where a
