@@ -66,6 +66,43 @@ if(TARGET veldran-ls) # the tool and its page together
   veldran_dir_install_man(man/veldran-ls.1 tools)
 endif()
 
+# The installed tests that tests/CMakeLists.txt lists, with what they read,
+# their .test files and the runner for systems without
+# gnome-desktop-testing-runner; their programs find the library of their
+# own prefix, as the tool does.
+if(VELDRAN_DIR_INSTALL_TESTS AND veldran_dir_testing)
+  set(it ${VELDRAN_DIR_INSTALLED_TESTS_DIR})
+  set(it_data ${CMAKE_INSTALL_DATADIR}/installed-tests/veldran-dir)
+  foreach(kind TARGETS PROGRAMS DD SOURCES TEST_FILES)
+    get_property(installed_${kind} GLOBAL PROPERTY VELDRAN_DIR_INSTALLED_${kind})
+  endforeach()
+  if(NOT veldran_dir_distro_layout)
+    cmake_path(SET from NORMALIZE "${CMAKE_INSTALL_FULL_LIBEXECDIR}/installed-tests/veldran-dir")
+    cmake_path(SET to NORMALIZE "${CMAKE_INSTALL_FULL_LIBDIR}")
+    cmake_path(RELATIVE_PATH to BASE_DIRECTORY "${from}")
+    set_target_properties(${installed_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN/${to}")
+  endif()
+  install(TARGETS ${installed_TARGETS} RUNTIME DESTINATION ${it} LIBRARY DESTINATION ${it} COMPONENT tests)
+  list(TRANSFORM installed_PROGRAMS PREPEND tests/)
+  list(REMOVE_ITEM installed_PROGRAMS tests/lib.sh) # sourced, not run
+  install(PROGRAMS ${installed_PROGRAMS} DESTINATION ${it} COMPONENT tests)
+  install(FILES tests/lib.sh DESTINATION ${it} COMPONENT tests)
+  foreach(dd IN LISTS installed_DD)
+    cmake_path(GET dd PARENT_PATH dir)
+    install(PROGRAMS tests/${dd} DESTINATION ${it}/${dir} COMPONENT tests)
+  endforeach()
+  foreach(source IN LISTS installed_SOURCES)
+    cmake_path(GET source PARENT_PATH dir)
+    install(FILES ${source} DESTINATION ${it}/source/${dir} COMPONENT tests)
+  endforeach()
+  install(FILES ${installed_TEST_FILES} DESTINATION ${it_data} COMPONENT tests)
+  # The runner finds both directories from its own, wherever the prefix lies.
+  cmake_path(SET VELDRAN_DIR_IT_FROM_PREFIX NORMALIZE "${it}")
+  cmake_path(SET VELDRAN_DIR_IT_DATA_FROM_PREFIX NORMALIZE "${it_data}")
+  configure_file(cmake/run-installed-tests.in ${CMAKE_CURRENT_BINARY_DIR}/run-installed-tests @ONLY)
+  install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/run-installed-tests DESTINATION ${it} COMPONENT tests)
+endif()
+
 # A distribution's packages carry the licence in their own doc directories.
 if(NOT veldran_dir_distro_layout)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT dev)

@@ -26,8 +26,9 @@ TEST(Disk, ListsFifteenHundredEntriesInFull)
     if (plain_offset_bits() >= 64)
         GTEST_SKIP() << "a reader built without asking for 64-bit offsets has them here: "
                         "no offset can overflow, so this listing would prove nothing";
-    // The build tree, not TMPDIR, which may be tmpfs.
-    std::string path = std::string(VELDRAN_DIR_TEST_DISK_DIR) + "/disk-fixture";
+    // In the working directory (the build tree, or where the runner of the
+    // installed tests puts it), not TMPDIR, which may be tmpfs.
+    std::string path = "disk-fixture";
     mkdir(path.c_str(), 0755);
     std::vector<std::string> want{".", ".."};
     for (int i = 0; i < 1500; ++i) {

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Sourced by the scripts that run a program as a user would.  They set
 # `faults` (tests/faults_preloaded.c built as a module) and leave the command that
-# runs the program, an emulator or valgrind first, in "$@".
+# runs the program, an emulator or valgrind first, in "$@"; an installed test
+# takes the emulator from VELDRAN_DIR_TEST_LAUNCHER, as its runner does.
+# shellcheck disable=SC2086 # one word per word of the launcher
+[ -z "${VELDRAN_DIR_TEST_LAUNCHER:-}" ] || set -- $VELDRAN_DIR_TEST_LAUNCHER "$@"
 case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
 fails=0
 tmp=$(mktemp -d) || exit 1

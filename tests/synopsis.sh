@@ -8,9 +8,13 @@
 # - each line of veldran_listing(3)'s SYNOPSIS declares a member of
 #   <veldran/dir.hpp>'s veldran::listing, and each public member there has
 #   its line.
-#   synopsis.sh COMMAND...    (COMMAND runs the tool)
+#   synopsis.sh TOP COMMAND...    (COMMAND runs the tool; TOP holds man/,
+#                                  include/ and tools/ as the tree does)
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$1
+shift
+# shellcheck disable=SC2086 # one word per word of the launcher
+[ -z "${VELDRAN_DIR_TEST_LAUNCHER:-}" ] || set -- $VELDRAN_DIR_TEST_LAUNCHER "$@"
 case ${1##*/} in qemu-*) emulated=1 ;; *) emulated=0 ;; esac
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
@@ -65,7 +69,7 @@ fi
 {
     sed 's/^/-/' "$tmp/short"
     echo --
-    grep -o '"--[a-z][-a-z]*"' "$top/tools/veldran-ls.cpp" | tr -d '"'
+    grep -o '{"[a-z][-a-z]*", *[a-z]*_argument' "$top/tools/veldran-ls.cpp" | sed 's/^{"\([^"]*\)".*/--\1/'
     grep -e '^--' "$tmp/entries" "$tmp/lines" | cut -d: -f2
 } | LC_ALL=C sort -u >"$tmp/tried"
 : >"$tmp/accepted"

@@ -315,6 +315,8 @@ EOF
 # no name reaches the terminal as control bytes.  Into a pipe, names are raw.
 if [ "$pty_run" = - ] || [ "$printable" = - ]; then
     echo "skipped: the terminal checks (no pseudo-terminal helper)"
+elif [ "$emulated" = 1 ]; then
+    echo "skipped: the terminal checks (no UTF-8 locale of the target's own under the emulator)"
 elif [ -z "$utf8" ]; then
     echo "skipped: the terminal checks (no UTF-8 locale in locale -a)"
 else
