@@ -71,7 +71,7 @@ for deb in "$tmp"/a/*.deb; do
     cmp "$deb" "$tmp/another/place/b/${deb##*/}" || { echo "debian: ${deb##*/} differs between two builds"; exit 1; }
     set -- "$@" "${deb##*/}"
 done
-[ $# -ge 3 ] || { echo "debian: only $# packages: $*"; exit 1; }
+[ $# -ge 4 ] || { echo "debian: only $# packages: $*"; exit 1; }
 echo "debian: two builds, in other directories, times, umasks and locales, gave the same $# packages: $*"
 
 
@@ -99,7 +99,7 @@ esac
 
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.
-names="libveldran-dir1 libveldran-dir-dev veldran-ls"
+names="libveldran-dir1 libveldran-dir-dev veldran-ls veldran-dir-tests"
 # installed_files: what dpkg lists of the packages, into $tmp/files.
 installed_files() {
     # shellcheck disable=SC2086 # one word per package
@@ -147,7 +147,10 @@ purge_line=$(printf '%s\n' "$recipe" | grep '^apt-get purge ')
     { echo "debian: docs/packaging.md's recipe is not an autopkgtest line and a purge line: $recipe"; exit 1; }
 (cd "$b" && sh -ec "$test_line") >"$tmp/autopkgtest.log" 2>&1 ||
     { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest failed"; exit 1; }
-grep -E '^use +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'
+grep -E '^(use|installed-tests) +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'
+for t in use installed-tests; do
+    grep -qE "^$t +PASS" "$tmp/autopkgtest.log" || { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest: $t did not pass"; exit 1; }
+done
 installed_files
 # With the packages installed, debian/tests/use refuses a source of another
 # version than theirs: a copy of the tree that says it is 1.0.0.
