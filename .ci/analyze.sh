@@ -30,7 +30,9 @@ for src in src/dir.cpp tools/veldran-ls.cpp tests/hpp_check.cpp tests/hpp_noexce
 done
 [ $fails -eq 0 ] || { echo "analyze: $fails findings"; exit 1; }
 
-# The planted faults: each analyzer must find them.
+# The planted faults: each analyzer must report them, by the name of its own
+# check, on the planted line; failing for any other reason (a copy that does
+# not compile, say) fails the step.
 copy_tree "$tmp"
 python3 - "$tmp/src/dir.cpp" <<'PY'
 import sys
@@ -42,12 +44,24 @@ assert end in s
 s = s.replace(end, "    free(*handle);\n    closedir((*handle)->stream);\n    errno = saved;\n")
 open(p, "w").write(s)
 PY
-grep -q 'closedir((\*handle)->stream);' "$tmp/src/dir.cpp"
-g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$tmp/src/dir.cpp" >"$tmp/gcc.log" 2>&1 &&
-    { echo "analyze: -fanalyzer missed a use after free and a double close"; exit 1; }
-grep -m1 'analyzer-' "$tmp/gcc.log" | sed 's|^|analyze (-fanalyzer, planted fault): |'
+line=$(grep -n '^    closedir((\*handle)->stream);$' "$tmp/src/dir.cpp" | cut -d: -f1)
+[ -n "$line" ] || { echo "analyze: the fault was not planted"; exit 1; }
+# found LOG TOOL CHECK: the tool failed, and LOG reports CHECK on the planted line.
+found() {
+    [ "$rc" -ne 0 ] || { cat "$1"; echo "analyze: $2 passed the planted fault"; exit 1; }
+    if grep -E "dir\.cpp:$line:[0-9]+: (warning|error): .*\[$3[],]" "$1" >"$tmp/found"; then
+        sed "s|^.*dir\.cpp|analyze ($2, planted fault): dir.cpp|" "$tmp/found" | head -n 1
+    else
+        cat "$1"; echo "analyze: $2 did not report $3 on the planted line $line"; exit 1
+    fi
+}
+rc=0
 # shellcheck disable=SC2086
-clang-tidy --quiet --config-file="$top/.clang-tidy" "$tmp/src/dir.cpp" -- $flags >"$tmp/tidy.log" 2>&1 &&
-    { echo "analyze: clang-tidy missed a use after free and a double close"; exit 1; }
-grep -m1 'warning:\|error:' "$tmp/tidy.log" | sed 's|^|analyze (clang-tidy, planted fault): |'
-echo "analyze: no findings; a planted use after free and double close are found by both"
+g++ $flags -fanalyzer -Werror -fno-exceptions -c -o /dev/null "$tmp/src/dir.cpp" >"$tmp/gcc.log" 2>&1 || rc=$?
+found "$tmp/gcc.log" -fanalyzer '-Werror=analyzer-use-after-free'
+found "$tmp/gcc.log" -fanalyzer '-Werror=analyzer-double-free'
+rc=0
+# shellcheck disable=SC2086
+clang-tidy --quiet --config-file="$top/.clang-tidy" "$tmp/src/dir.cpp" -- $flags >"$tmp/tidy.log" 2>&1 || rc=$?
+found "$tmp/tidy.log" clang-tidy 'clang-analyzer-unix\.Malloc'
+echo "analyze: no findings; a planted use after free and double close are found by both, by name"

@@ -33,10 +33,12 @@ echo "bench: two smoke runs side by side under a path with a space passed, each 
 started=$(date +%s%N)
 bench/run --smoke >"$tmp/timed.log" 2>&1 || { cat "$tmp/timed.log"; fail "a smoke run failed"; }
 took=$((($(date +%s%N) - started) / 1000000))
-# The fixture directories of the runs that choose their place, those of
-# other runs (kept ones, say) included.
-fixtures() { ls -d /dev/shm/veldran-dir-bench.* build/bench/veldran-dir-bench.* 2>/dev/null || true; }
-fixtures_before=$(fixtures)
+# The interrupted runs keep their fixtures in a directory of this script's
+# own, so that only theirs are counted, with a quote in its path.
+own="$tmp/it's fixtures"
+mkdir -p "$own"
+export VELDRAN_DIR_BENCH_DIR=$own
+fixtures() { ls -A "$own"; }
 # run_in_own_group LOG: a smoke run into LOG, in a process group of its own,
 # with SIGINT as a terminal's Ctrl-C finds it (a background job of a shell
 # without job control has it ignored); its pid is the group's.
@@ -60,21 +62,24 @@ interrupted_run() {
             fail "$what: the run wrote (some of) its report"
     fi
 }
-# interrupt_at MS: a smoke run interrupted MS after it starts, checked as
-# above; returns 1 if the run had ended, or written its report, first.
+# interrupt_at MS SIGNAL: a smoke run sent SIGNAL (INT, or HUP as a closed
+# terminal sends it) MS after it starts, checked as above; returns 1 if the
+# run had ended, or written its report, first.
 interrupt_at() {
     run_in_own_group "$tmp/int.log"
-    local pid=$! rc=0 what="interrupted after $1 ms"
+    local pid=$! rc=0 what="sent SIG$2 after $1 ms"
     sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
     ! grep -q '^bench/run: wrote ' "$tmp/int.log" || { wait $pid || true; return 1; }
-    kill -INT -- -$pid 2>/dev/null || { wait $pid || true; return 1; }
+    kill -"$2" -- -$pid 2>/dev/null || { wait $pid || true; return 1; }
     wait $pid || rc=$?
     interrupted_run "$tmp/int.log" $rc
 }
 for k in 1 2 3 4 5 6 7 8 9 10; do
     at=$((took * k / 11))
+    signal=INT
+    [ $((k % 2)) = 0 ] || signal=HUP
     # A run quicker than the timed one may end first: then earlier.
-    until interrupt_at $at; do
+    until interrupt_at $at $signal; do
         [ $at -gt 50 ] || fail "a run ended within 50 ms"
         at=$((at / 2))
     done
@@ -97,6 +102,24 @@ wait $! || rc=$?
 what="interrupted while the fixtures were removed"
 grep -q '^bench/run: interrupted once the report was written$' "$tmp/cleanup.log" || { cat "$tmp/cleanup.log"; fail "$what: the run did not say so"; }
 interrupted_run "$tmp/cleanup.log" $rc
-[ "$(fixtures)" = "$fixtures_before" ] ||
-    fail "interrupted runs left fixtures: $(comm -13 <(echo "$fixtures_before") <(fixtures))"
-echo "bench: ten interrupts spread over a smoke run of $took ms, and one while its fixtures were removed, each ended it non-zero, saying whether its report was written, whole, and left no fixtures"
+# An interrupt as the report is moved into place, sent by an mv that stands
+# in for the real one as it moves the first file: both files are put in
+# place all the same, and the run says so.
+rm "$tmp/bin/rm"
+cat >"$tmp/bin/mv" <<'EOF'
+#!/bin/sh
+case "$*" in
+*report.svg*) kill -INT -"$(cat "$BITES_GROUP")" ;;
+esac
+exec /bin/mv "$@"
+EOF
+chmod +x "$tmp/bin/mv"
+BITES_GROUP=$tmp/group PATH=$tmp/bin:$PATH run_in_own_group "$tmp/moving.log"
+echo $! >"$tmp/group"
+rc=0
+wait "$(cat "$tmp/group")" || rc=$?
+what="interrupted as the report was moved into place"
+grep -q '^bench/run: interrupted once the report was written$' "$tmp/moving.log" || { cat "$tmp/moving.log"; fail "$what: the run did not say so"; }
+interrupted_run "$tmp/moving.log" $rc
+[ -z "$(fixtures)" ] || fail "interrupted runs left fixtures: $(fixtures)"
+echo "bench: ten interrupts and hang-ups spread over a smoke run of $took ms, one while its fixtures were removed and one as its report was moved into place, each ended it non-zero, saying whether its report was written, whole, and left no fixtures, under a path with a quote"

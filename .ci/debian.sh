@@ -75,13 +75,11 @@ done
 echo "debian: two builds, in other directories, times, umasks and locales, gave the same $# packages: $*"
 
 
-# lintian refuses nothing as root but warns that it runs as root; E: and W: tags fail.
-lintian --tag-display-limit 0 -I "$tmp"/a/*.changes >"$tmp/lintian" 2>&1 || true
-sed -i '/running with root/d' "$tmp/lintian"
-cat "$tmp/lintian"
-if grep -q '^[EW]:' "$tmp/lintian"; then
-    echo "debian: lintian reports errors or warnings"; exit 1
+# lintian's own verdict: an error or a warning tag, or lintian failing, fails.
+if ! lintian --fail-on error,warning --tag-display-limit 0 -I "$tmp"/a/*.changes >"$tmp/lintian" 2>&1; then
+    cat "$tmp/lintian"; echo "debian: lintian reports errors or warnings, or failed"; exit 1
 fi
+cat "$tmp/lintian"
 echo "debian: lintian on the source and binary packages: $(grep -c '^[IPX]:' "$tmp/lintian") info tags, no error or warning"
 
 rm -rf "$out"

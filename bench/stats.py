@@ -6,6 +6,8 @@ bench/targets and bench/design.
     stats.py next RESULTS MODE   print the next round of paired runs, "VARIANT AGAINST ENTRIES
                                  PAIRS PROCESS" a line, or nothing once the design is done
     stats.py large MODE          print the two sizes at which MODE's targets are judged
+    stats.py check [DIR]         read bench/targets and bench/design (or DIR's), refusing what is
+                                 malformed with the file and the line
     stats.py progress RESULTS MODE ENTRIES
                                  print a line per target measured at ENTRIES
     stats.py --self-test         check the rule, and that it holds its error rates
@@ -35,18 +37,68 @@ CONFIDENCE = 0.95  # for all the verdicts of a run together
 here = os.path.dirname(os.path.abspath(__file__))
 
 
+inputs = here  # where bench/targets and bench/design are read
+KINDS = ("paired", "growth", "instructions", "memory")
+MODES = ("full", "smoke")
+CONDITION = r"([a-z_0-9]+)/([a-z_0-9]+) > ([0-9]+(?:\.[0-9]+)?)"
+
+
+def refuse(name, number, why):
+    sys.exit(f"stats.py: bench/{name}:{number}: {why}")
+
+
 def rows(name):
-    for line in open(os.path.join(here, name), encoding="utf-8"):
-        if line.strip() and not line.startswith("#"):
-            yield line.rstrip("\n").split("\t")
+    """(line number, fields) of each row of bench/NAME."""
+    with open(os.path.join(inputs, name), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if line.strip() and not line.startswith("#"):
+                yield number, line.rstrip("\n").split("\t")
+
+
+def variants():
+    """The variants that bench/variants.cpp's table names."""
+    with open(os.path.join(here, "variants.cpp"), encoding="utf-8") as f:
+        return set(re.findall(r'^\s*\{"([a-z_0-9]+)", [A-Za-z_0-9]+\},', f.read(), re.M))
+
+
+def whole(name, number, field, text):
+    if not re.fullmatch(r"[1-9][0-9]*", text):
+        refuse(name, number, f"{field} '{text}' is not a positive whole number")
+    return int(text)
 
 
 def targets():
     """bench/targets as (kind, variant, against or None, goal or None, what,
-    (when, why) or None)."""
-    out = []
-    for kind, v, against, goal, what, *restated in rows("targets"):
-        out.append((kind, v, None if against == "-" else against, None if goal == "-" else float(goal),
+    (when, why) or None), each row checked."""
+    out, seen, known = [], set(), variants()
+    for number, fields in rows("targets"):
+        if len(fields) not in (5, 7):
+            refuse("targets", number, f"{len(fields)} fields, where a row has 5, or 7 with a restatement")
+        kind, v, against, goal, what, *restated = fields
+        if kind not in KINDS:
+            refuse("targets", number, f"no kind '{kind}' (kinds: {', '.join(KINDS)})")
+        for name in (v, against):
+            if name != "-" and name not in known:
+                refuse("targets", number, f"no variant '{name}' in bench/variants.cpp")
+        if goal != "-":
+            try:
+                value = float(goal)
+            except ValueError:
+                value = math.nan
+            if not math.isfinite(value) or value <= 0:
+                refuse("targets", number, f"a goal of '{goal}', which is no finite positive number")
+            goal = value
+        if (kind, v, against) in seen:
+            refuse("targets", number, f"{kind} {v} against {against} is given twice")
+        seen.add((kind, v, against))
+        if restated and restated[0] != "always":
+            m = re.fullmatch(CONDITION, restated[0])
+            if not m:
+                refuse("targets", number, f"a restatement that holds when '{restated[0]}'")
+            for name in m.group(1, 2):
+                if name not in known:
+                    refuse("targets", number, f"a condition naming '{name}', no variant in bench/variants.cpp")
+        out.append((kind, v, None if against == "-" else against, None if goal == "-" else goal,
                     what, tuple(restated) if restated else None))
     return out
 
@@ -56,16 +108,30 @@ def restatement_holds(when, interval_of):
     interval_of(A, B) lies wholly above X (None: not measured)."""
     if when == "always":
         return True
-    m = re.fullmatch(r"([a-z_0-9]+)/([a-z_0-9]+) > ([0-9.]+)", when)
-    if not m:
-        sys.exit(f"stats.py: bench/targets: a restatement that holds when '{when}'")
+    m = re.fullmatch(CONDITION, when)
     p = interval_of(m.group(1), m.group(2))
     return p is not None and p[0] is not None and p[0] > float(m.group(3))
 
 
+def design_rows():
+    """bench/design's rows, each checked: {(mode, entries): (processes, pairs)}."""
+    out = {}
+    for number, fields in rows("design"):
+        if len(fields) != 4:
+            refuse("design", number, f"{len(fields)} fields, where a row has 4")
+        mode, n, p, k = fields
+        if mode not in MODES:
+            refuse("design", number, f"no mode '{mode}' (modes: {', '.join(MODES)})")
+        key = (mode, whole("design", number, "entries", n))
+        if key in out:
+            refuse("design", number, f"{mode} at {key[1]:,} entries is given twice")
+        out[key] = (whole("design", number, "processes", p), whole("design", number, "pairs", k))
+    return out
+
+
 def design(mode):
     """bench/design's {entries: (processes, pairs)} for MODE."""
-    out = {int(n): (int(p), int(k)) for m, n, p, k in rows("design") if m == mode}
+    out = {n: pk for (m, n), pk in design_rows().items() if m == mode}
     if not out:
         sys.exit(f"stats.py: bench/design has no mode {mode}")
     return out
@@ -272,6 +338,41 @@ def self_test():
         except SystemExit:
             pass
 
+    # Malformed inputs are refused, naming the file and the line, before
+    # anything is measured.
+    import shutil
+    import subprocess
+    cases = [
+        ("targets", "pared\tveldran\treaddir\t1.03\t", "no kind 'pared'"),
+        ("targets", "paired\tveldran\treaddir\tnan\tx", "a goal of 'nan'"),
+        ("targets", "paired\tveldran\treaddir\tinf\tx", "a goal of 'inf'"),
+        ("targets", "paired\tveldran\treaddir\t-1\tx", "a goal of '-1'"),
+        ("targets", "paired\tveldran\treaddir\t1.03\tagain", "given twice"),
+        ("targets", "paired\tveldran\treaddir", "3 fields"),
+        ("targets", "paired\tveldran\tredir\t1.03\tx", "no variant 'redir'"),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treadir/getdents64 > 1.05\twhy", "a condition naming 'readir'"),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treaddir/getdents64 >> 1.05\twhy", "a restatement that holds"),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treaddir/getdents64 > 1.05\twhy", None),
+        ("design", "full\t5000\t0\t4", "processes '0'"),
+        ("design", "full\t5000\t30\tfour", "pairs 'four'"),
+        ("design", "full\t1000\t30\t40", "given twice"),
+    ]
+    with tempfile.TemporaryDirectory() as d:
+        for name, row, why in cases:
+            for f in ("targets", "design"):
+                shutil.copy(os.path.join(here, f), d)
+            with open(os.path.join(d, name), "a", encoding="utf-8") as f:
+                f.write(row + "\n")
+            number = sum(1 for _ in open(os.path.join(d, name), encoding="utf-8"))
+            r = subprocess.run([sys.executable, os.path.abspath(__file__), "check", d],
+                               capture_output=True, text=True)
+            if why is None:
+                assert r.returncode == 0, (row, r.stderr)
+                continue
+            assert r.returncode != 0 and f"bench/{name}:{number}: " in r.stderr and why in r.stderr, (row, r.stderr)
+    print(f"stats: {sum(1 for c in cases if c[2])} malformed rows of bench/targets and bench/design each refused, "
+          f"naming the file and the line")
+
     # The rule's error rates, over whole simulated runs of the full design:
     # pairs noisy (sd 0.02), each process off by an effect of its own (sd
     # 0.01).  With every judged target's true median at its goal, a decisive
@@ -323,9 +424,21 @@ def self_test():
     print("stats: the rule holds its error rates with a design fixed in advance and the process as the unit")
 
 
+def check(where):
+    """Reads bench/targets and bench/design from WHERE, as every command does."""
+    global inputs
+    inputs = where
+    targets()
+    for mode in MODES:
+        design(mode)
+
+
 def main():
     if sys.argv[1:] == ["--self-test"]:
         self_test()
+    elif len(sys.argv) in (2, 3) and sys.argv[1] == "check":
+        check(sys.argv[2] if len(sys.argv) == 3 else here)
+        print("stats: bench/targets and bench/design are well formed")
     elif len(sys.argv) == 4 and sys.argv[1] == "next":
         for v, against, n, pairs, process in next_round(Results(sys.argv[2]), sys.argv[3]):
             print(v, against, n, pairs, process)
