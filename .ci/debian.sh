@@ -143,8 +143,17 @@ test_line=$(printf '%s\n' "$recipe" | grep '^autopkgtest ')
 purge_line=$(printf '%s\n' "$recipe" | grep '^apt-get purge ')
 [ "$(printf '%s\n' "$recipe" | wc -l)" -eq 2 ] && [ -n "$test_line" ] && [ -n "$purge_line" ] ||
     { echo "debian: docs/packaging.md's recipe is not an autopkgtest line and a purge line: $recipe"; exit 1; }
-(cd "$b" && sh -ec "$test_line") >"$tmp/autopkgtest.log" 2>&1 ||
-    { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest failed"; exit 1; }
+# The apt that autopkgtest runs waits for another package manager's lock as
+# the install does; its verdict is its status: 16 is a test bed that never
+# started, anything else but 0 a test that did not pass.
+printf 'DPkg::Lock::Timeout "600";\n' >"$tmp/apt.conf"
+rc=0
+(cd "$b" && APT_CONFIG=$tmp/apt.conf sh -ec "$test_line") >"$tmp/autopkgtest.log" 2>&1 || rc=$?
+case $rc in
+0) ;;
+16) cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest's test bed never started (exit 16): no test ran"; exit 1 ;;
+*) cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest: a test failed (exit $rc)"; exit 1 ;;
+esac
 grep -E '^(use|installed-tests) +' "$tmp/autopkgtest.log" | sort -u | sed 's/^/debian: autopkgtest: /'
 for t in use installed-tests; do
     grep -qE "^$t +PASS" "$tmp/autopkgtest.log" || { cat "$tmp/autopkgtest.log"; echo "debian: autopkgtest: $t did not pass"; exit 1; }

@@ -29,3 +29,16 @@ bad=$(check_guide "$tmp/${guide##*/}")
 [ "$(echo "$bad" | tr '\n' ' ')" = "THROWING_FORM tests/fuse-fs.c " ] ||
     { echo "guide: a copy naming THROWING_FORM and tests/fuse-fs.c gave: $bad"; exit 1; }
 echo "guide: every path and name ${guide##*/} gives is there; a copy with two that are not fails on both"
+
+# Every script of .ci/ and bench/ that has a #! line is executable, and each
+# command that a sh block of GUIDE starts with a path of the tree is such a
+# script.
+unrunnable=$(cd "$top" && git ls-files .ci bench | while IFS= read -r f; do
+    [ "$(head -c 2 "$f")" != '#!' ] || [ -x "$f" ] || echo "$f"
+done)
+for c in $(awk '/^```sh/ { b = 1; next } /^```/ { b = 0 } b && $1 ~ /\// { print $1 }' "$guide" | sort -u); do
+    [ -f "$top/$c" ] || continue # what a build makes
+    [ "$(head -c 2 "$top/$c")" = '#!' ] && [ -x "$top/$c" ] || unrunnable="$unrunnable $c"
+done
+[ -z "$unrunnable" ] || { echo "guide: scripts that cannot be run as ${guide##*/} says:" $unrunnable; exit 1; }
+echo "guide: every script it says to run, and every script of .ci/ and bench/, runs by its #! line"

@@ -51,14 +51,19 @@ def self_test():
     with tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False) as f:
         f.write('check "fine" test "$a" = "b && c"\n'
                 'check "cut" test $rc -eq 0 && cmp -s a b\n'
-                'check "also cut" \\\n    test -s x || true\n')
+                'check "also cut" \\\n    test -s x || true\n'
+                'check "piped" grep -c x file | wc -l\n'
+                'if :; then\n'
+                '    check "indented" test -s x; echo\n'
+                'fi\n')
     try:
         got = [l.split(":")[1] for l in cut_short(f.name)]
     finally:
         os.unlink(f.name)
-    if got != ["2", "3"]:
-        sys.exit(f"verdicts: the rule refused lines {got} of its fixture, not 2 and 3")
-    print("verdicts: the rule refuses a check cut short by && or ||, and not one that quotes them")
+    if got != ["2", "3", "5", "7"]:
+        sys.exit(f"verdicts: the rule refused lines {got} of its fixture, not 2, 3, 5 and 7")
+    print("verdicts: the rule refuses a check cut short by &&, ||, | or ;, indented or not, "
+          "and not one that quotes them")
 
 
 if __name__ == "__main__":

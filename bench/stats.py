@@ -317,6 +317,23 @@ def simulate(medians, mode, process_sd, pair_sd, rng):
 
 
 def self_test():
+    # The rank against a search of every rank, and the interval's ends
+    # against its exact coverage, for each small n: [x(l), x(n+1-l)] holds
+    # the median with probability 1 - 2 P(B < l), B ~ Binomial(n, 1/2), and l
+    # is the largest rank whose coverage is at least the confidence.
+    for confidence in (0.25, 0.5, 0.9, 0.95, 0.99):
+        for n in range(1, 41):
+            def coverage(l):
+                return 1 - 2 * Fraction(sum(comb(n, j) for j in range(l)), 2**n)
+            best = max([l for l in range(1, n // 2 + 1) if coverage(l) >= Fraction(str(confidence))], default=0)
+            assert rank(n, confidence) == best, (n, confidence, rank(n, confidence), best)
+            values = [float(i) for i in range(1, n + 1)]
+            low, _, high, count = interval(values, confidence)
+            assert count == n
+            if best:
+                assert (low, high) == (values[best - 1], values[n - best]), (n, low, high)
+            else:
+                assert low is None and high is None
     assert rank(5, 0.95) == 0 and rank(6, 0.95) == 1, (rank(5, 0.95), rank(6, 0.95))
     # Tabled ranks of the sign test at 95 %: n = 20 gives x(6)..x(15), n = 100 x(40)..x(61).
     assert rank(20, 0.95) == 6 and rank(100, 0.95) == 40
@@ -331,12 +348,34 @@ def self_test():
             open(r.name("a", "b", 10, p), "w").write("".join(f"{x}\n" for x in ratios))
         assert r.processes("a", "b", 10) == [[1.0, 1.1], [1.2], [0.9, 1.0, 1.1]], r.processes("a", "b", 10)
         assert judge(r.processes("a", "b", 10), 0.5)[1] == 1.05
-        open(r.name("a", "b", 10, 4), "w").write("nan\n")
-        try:
-            r.processes("a", "b", 10)
-            raise AssertionError("a ratio of nan was taken")
-        except SystemExit:
-            pass
+        for bad in ("nan", "0", "-1.0", "inf"):
+            open(r.name("a", "b", 10, 4), "w").write(f"{bad}\n")
+            try:
+                r.processes("a", "b", 10)
+                raise AssertionError(f"a ratio of {bad} was taken")
+            except SystemExit:
+                pass
+    # The design as bench/design has it: every row kept, the sizes distinct;
+    # and no round hands out a process past what it fixes.
+    rows_of = {}
+    for _, fields in rows("design"):
+        rows_of.setdefault(fields[0], []).append(int(fields[1]))
+    for mode, sizes in rows_of.items():
+        assert sorted(design(mode)) == sorted(sizes) and len(set(sizes)) == len(sizes), (mode, design(mode), sizes)
+    with tempfile.TemporaryDirectory() as d:
+        r = Results(d)
+        handed = {}
+        while True:
+            batch = next_round(r, "smoke")
+            if not batch:
+                break
+            for v, against, n, pairs, process in batch:
+                handed[(v, against, n)] = handed.get((v, against, n), 0) + 1
+                assert process == handed[(v, against, n)] <= design("smoke")[n][0], (v, against, n, process)
+                assert pairs == design("smoke")[n][1]
+                open(r.name(v, against, n, process), "w").write("1.0\n")
+        assert all(count == design("smoke")[k[2]][0] for k, count in handed.items()), handed
+        assert len(handed) == len(paired_targets()) * len(design("smoke")), handed
 
     # Malformed inputs are refused, naming the file and the line, before
     # anything is measured.

@@ -9,7 +9,8 @@
 # reuse one, it installs a tree that works there and still works once the
 # whole prefix is moved: the tool through its rpath, a consumer through the
 # moved .pc file, the headers and the licence where the install put them.
-# A runtime-only install carries no development link.
+# A runtime-only install carries the library alone: no development link,
+# no tool.
 #   relocate.sh SOURCE_DIR WORK_DIR CC [CMAKE OPTIONS...]
 # (CFLAGS and LDFLAGS: the build's own, if any)
 set -eu
@@ -80,5 +81,6 @@ env -u LD_LIBRARY_PATH "$work/consumer" "$src" >/dev/null || fail "the consumer 
 cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
 [ -n "$(find "$work/runtime" -name libveldran_dir.so.1)" ] || fail "a runtime install has no library"
 [ -z "$(find "$work/runtime" -name libveldran_dir.so)" ] || fail "a runtime install carries the development link"
+[ -z "$(find "$work/runtime" -name veldran-ls)" ] || fail "a runtime install carries the tool"
 rm -rf "$work"
-echo "relocate: configured for /usr, an install elsewhere refused before writing by every install script, /usr/./ taken as /usr; a nested BINDIR and an absolute LIBDIR: the tool runs; then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has no development link"
+echo "relocate: configured for /usr, an install elsewhere refused before writing by every install script, /usr/./ taken as /usr; a nested BINDIR and an absolute LIBDIR: the tool runs; then for a prefix that was moved: the tool runs, a consumer builds through the .pc and runs; a runtime install has neither the development link nor the tool"
