@@ -69,6 +69,23 @@ TEST_F(Injected, HeapExhaustedLeavesTheHandleNullWithEnomem)
     EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
 }
 
+// Whatever becomes of a listing, the library frees each block it took: at
+// the end, and when the open fails.
+TEST_F(Injected, EveryBlockTakenIsFreed)
+{
+    long allocs = inject::allocs, frees = inject::frees;
+    VELDRAN_DIR_cursor *h = nullptr;
+    ASSERT_NE(VELDRAN_DIR_read(&h, d.path().c_str()), nullptr);
+    EXPECT_EQ(VELDRAN_DIR_end(&h), 1);
+    EXPECT_EQ(inject::allocs - allocs, 1);
+    EXPECT_EQ(inject::frees - frees, 1) << "a listing ended";
+    h = nullptr;
+    EXPECT_EQ(VELDRAN_DIR_read(&h, (d.path() + "/missing").c_str()), nullptr);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(inject::allocs - allocs, 2);
+    EXPECT_EQ(inject::frees - frees, 2) << "an open that failed";
+}
+
 TEST_F(Injected, OneAllocationPerListingWhateverItsLength)
 {
     for (int i = 0; i < 200; ++i)

@@ -35,6 +35,7 @@ size_t last_block_size = 0;
 bool close_armed = false;
 unsigned char poison = 0xA5;
 int free_errno = EDOM;
+long frees = 0;
 int close_rc = 0;
 int close_errno = 0;
 } // namespace inject
@@ -217,8 +218,10 @@ void free(void *p)
     real_free(p);
     // Only once the library is known: looking it up may itself free.
     if (__atomic_load_n(&library_base, __ATOMIC_RELAXED) != nullptr &&
-        from_library(__builtin_return_address(0)))
+        from_library(__builtin_return_address(0))) {
+        ++inject::frees;
         errno = inject::free_errno;
+    }
 }
 
 struct dirent *readdir(DIR *d)

@@ -26,8 +26,9 @@ extern int fail_errno;
 // The next operator new of the test binary, the C++ header's included, throws
 // std::bad_alloc.
 extern bool fail_next_new;
-// Allocations the library has made so far.
+// Allocations the library has made so far, and blocks it has freed.
 extern long allocs;
+extern long frees;
 
 // Results for the library's next readdir calls, taken in order; while empty,
 // the real reader answers.
