@@ -413,10 +413,27 @@ TEST_P(CppFails, ThrowsOrSetsTheGenericCodeAndNamesThePath)
     EXPECT_EQ(support::open_fds(), fds);
 }
 
-const Failure failures[] = {{"read_eio", false, EIO}, {"close_eio", true, EIO}, {"close_ebadf", true, EBADF}};
+// EPERM is errno 1: a failure, however near to the 0 of the end.
+const Failure failures[] = {{"read_eio", false, EIO}, {"read_eperm", false, EPERM}, {"close_eio", true, EIO},
+                            {"close_ebadf", true, EBADF}};
 
 INSTANTIATE_TEST_SUITE_P(Calls, CppFails, ::testing::ValuesIn(failures),
                          [](const ::testing::TestParamInfo<Failure> &i) { return std::string(i.param.what); });
+
+// The end of a listing is final: next() asks the reader no more, though it
+// would now give a name.
+TEST_F(Injected, CppEndIsFinal)
+{
+    std::error_code ec;
+    veldran::listing l(d.path(), ec);
+    while (l.next(ec))
+        ;
+    ASSERT_FALSE(ec);
+    inject::reads.push_back({"late", 0});
+    EXPECT_EQ(l.next(ec), std::nullopt);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(inject::reads.size(), 1u) << "the reader was asked after the end";
+}
 
 // A range-for stops at the exception; an increment that throws, prefix or
 // postfix, leaves the current name as it was.
