@@ -18,8 +18,9 @@ The catalogue, each on code outside comments and literals:
     out;
   - an if's condition made true, and false;
   - two neighbouring arguments of a call swapped.
-A line in .ci/mutants.equivalent is FILE, the line as it stands (stripped),
-the slip as printed and the reason, separated by tabs."""
+A line in .ci/mutants.equivalent is FILE, the line as it stands (stripped,
+and where the file holds it more than once, followed by " [K of N]"), the
+slip as printed and the reason, separated by tabs."""
 import os
 import re
 import shutil
@@ -146,6 +147,14 @@ def slips(lines):
     return out
 
 
+def line_key(lines, n):
+    """How .ci/mutants.equivalent names line n: its text, and which of the
+    lines of that text it is where there are several."""
+    text = lines[n].strip()
+    same = [i for i, line in enumerate(lines) if line.strip() == text]
+    return text if len(same) == 1 else f"{text} [{same.index(n) + 1} of {len(same)}]"
+
+
 def equivalents():
     """{(file, line, what): reason} of .ci/mutants.equivalent."""
     out = {}
@@ -220,7 +229,7 @@ def sweep(path, src, build, known):
             if r.returncode != 0:
                 verdict = first_failure(r.stdout)
                 break
-        key = (path, lines[n].strip(), what)
+        key = (path, line_key(lines, n), what)
         if verdict:
             killed += 1
             print(f"{where}: killed by {verdict} ({time.time() - begun:.0f} s)", flush=True)
