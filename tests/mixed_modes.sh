@@ -1,26 +1,24 @@
 #!/bin/sh
 # SPDX-License-Identifier: BSD-2-Clause
-# Programs of two units that include <veldran/dir.hpp>, built differently:
-# with exceptions and without; with libstdc++'s two string ABIs; and, where
-# the compiler is clang, without C++ exceptions but with -fexceptions.  Each
-# pair is linked in both orders at -O0 and -O2: the two units define no name
-# of the header's in common, and each program lists a directory through both
-# units' range-for loops alike.  A listing handed from one unit to the other
-# does not link, where built alike it does.
-#   mixed_modes.sh CXX COMPILER_ID "CXXFLAGS" NM INCLUDE_DIR LIBRARY
+# Programs of two units that include <veldran/dir.hpp>, built differently,
+# each PAIR the flags of the unit with main() and of the unit it calls,
+# separated by '|' (tests/CMakeLists.txt gives them: with exceptions and
+# without; with libstdc++'s two string ABIs; and, where the compiler is
+# clang, without C++ exceptions but with -fexceptions).  Each pair is linked
+# in both orders at -O0 and -O2: the two units define no name of the header's
+# in common, and each program lists a directory through both units'
+# range-for loops alike.  A listing handed from one unit to the other does
+# not link, where built alike it does.
+#   mixed_modes.sh CXX "CXXFLAGS" NM INCLUDE_DIR LIBRARY PAIR...
 set -u
-cxx=$1 id=$2 flags=$3 nm=$4 inc=$5 lib=$6
+cxx=$1 flags=$2 nm=$3 inc=$4 lib=$5
+shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 fails=0
 fail() { echo "mixed modes: $*"; fails=$((fails + 1)); }
-# How the unit with main() and the unit it calls are built.
-pairs="|-fno-exceptions
--D_GLIBCXX_USE_CXX11_ABI=0|
-|-D_GLIBCXX_USE_CXX11_ABI=0 -fno-exceptions"
-[ "$id" = Clang ] && pairs="$pairs
-|-fexceptions -fno-cxx-exceptions"
+pairs=$(printf '%s\n' "$@")
 # shellcheck disable=SC2086 # one word per flag
 compile() { $cxx $flags -std=c++17 -I"$inc" "$@"; }
 # Whether the C++ library has a second string ABI (libstdc++), without which
