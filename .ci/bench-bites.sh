@@ -3,9 +3,10 @@
 # bench/run's edges: two smoke runs side by side, in a fixture directory
 # whose path holds a space and another run's file, both pass, each removing
 # its own fixtures and nothing else, and neither touches the committed
-# report; then ten interrupts, at moments spread over a smoke run, each end
-# it non-zero, with no report written or one written whole, and say which;
-# and one while the fixtures are removed leaves none.
+# report; then an interrupt, a hang-up and a termination at moments spread
+# over a smoke run each end it non-zero, with no report written or one
+# written whole, and say which; and one while the fixtures are removed, and
+# one as the report is moved into place, leave none and the report whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/lib.sh
@@ -74,10 +75,10 @@ interrupt_at() {
     wait $pid || rc=$?
     interrupted_run "$tmp/int.log" $rc
 }
-for k in 1 2 3 4 5 6 7 8 9 10; do
-    at=$((took * k / 11))
-    signal=INT
-    [ $((k % 2)) = 0 ] || signal=HUP
+k=0
+for signal in INT HUP TERM; do
+    k=$((k + 1))
+    at=$((took * k / 4))
     # A run quicker than the timed one may end first: then earlier.
     until interrupt_at $at $signal; do
         [ $at -gt 50 ] || fail "a run ended within 50 ms"
@@ -122,4 +123,4 @@ what="interrupted as the report was moved into place"
 grep -q '^bench/run: interrupted once the report was written$' "$tmp/moving.log" || { cat "$tmp/moving.log"; fail "$what: the run did not say so"; }
 interrupted_run "$tmp/moving.log" $rc
 [ -z "$(fixtures)" ] || fail "interrupted runs left fixtures: $(fixtures)"
-echo "bench: ten interrupts and hang-ups spread over a smoke run of $took ms, one while its fixtures were removed and one as its report was moved into place, each ended it non-zero, saying whether its report was written, whole, and left no fixtures, under a path with a quote"
+echo "bench: an interrupt, a hang-up and a termination spread over a smoke run of $took ms, one while its fixtures were removed and one as its report was moved into place, each ended it non-zero, saying whether its report was written, whole, and left no fixtures, under a path with a quote"

@@ -7,6 +7,7 @@ import json
 import os
 import platform
 import re
+import shlex
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -31,8 +32,8 @@ for b in bench["benchmarks"]:
     agg = b["aggregate_name"] if b.get("run_type") == "aggregate" else "median"
     stat[(agg, variant, int(n))] = b["per_entry"] * 1e9
 ns = {(v, n): x for (agg, v, n), x in stat.items() if agg == "median"}
-order = ["readdir", "veldran", "veldran_string", "veldran_cpp", "getdents64", "glib", "std_filesystem"]
-variants = [v for v in order if any(k[0] == v for k in ns)]
+defined = stats.variants()
+variants = [v for v in defined if any(k[0] == v for k in ns)]
 sizes = sorted({k[1] for k in ns})
 
 
@@ -101,6 +102,19 @@ extra = ir_per_entry("veldran") - ir_per_entry("readdir")
 
 rss = dict(tuple(map(int, l.split())) for l in open(os.path.join(a.results, "rss.txt")))
 
+def spans(numbers):
+    """CPU numbers as runs: 0-3, 8."""
+    out, run = [], []
+    for c in sorted(numbers):
+        if run and c == run[-1] + 1:
+            run.append(c)
+        else:
+            run and out.append(run)
+            run = [c]
+    run and out.append(run)
+    return ", ".join(f"CPU {r[0]}" if len(r) == 1 else f"CPUs {r[0]}–{r[-1]}" for r in out)
+
+
 cpu = "unknown"
 try:
     m = re.search(r"model name\s*:\s*(.*)", open("/proc/cpuinfo").read())
@@ -115,12 +129,17 @@ w("Written by `bench/run`; do not edit by hand. Run `bench/run` to reproduce.\n"
 # The run's own date, so that a report written again from its results keeps it.
 when = datetime.datetime.fromisoformat(bench["context"]["date"]).astimezone(datetime.timezone.utc)
 w(f"- Date: {when:%Y-%m-%d %H:%M} UTC")
+allowed = open(os.path.join(a.results, "cpus")).read().split()
 w(f"- Machine: {cpu}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()} {platform.machine()}")
+w(f"- The run was allowed {len(allowed)} of them: {spans(int(c) for c in allowed)}")
 w(f"- Fixture file system: {a.fs}; empty files named like `file-00000042.dat`")
 reps = next((b.get("repetitions", 1) for b in bench["benchmarks"]), 0)
 w(f"- Medians of {reps} repetitions, interleaved at random in one run; in brackets the")
 w("  minimum and maximum of the repetitions\n")
-w("Every variant reads each name's first byte. `std_filesystem` and `glib` skip `.` and `..`;")
+w("The variants (`bench/variants.cpp`):\n")
+for v in variants:
+    w(f"- `{v}`: {defined[v]}")
+w("\nEvery variant reads each name's first byte. `std_filesystem` and `glib` skip `.` and `..`;")
 w("they are counted as entries all the same, so that per-entry figures compare.\n")
 w("![nanoseconds per entry, and each variant's ratio to readdir, against entries](performance.svg)\n")
 w("## Nanoseconds per entry\n")
@@ -168,31 +187,16 @@ def goal_shown(goal):
 
 
 rows = []  # target, measured, goal, verdict
-restated = []
+reasons = []  # target, why its goal is that number
 
-
-def measured(m):
-    """A {A/B} or {A/B@N} of a restated goal's reason: that ratio as measured
-    in this run, at N entries or at each large size."""
-    pair, _, at = m.group(1).partition("@")
-    v, against = pair.split("/")
-    sizes = [int(at)] if at else large
-    return " and ".join((f"{shown(paired(v, against, n), n)} at N = {n:,}" if paired(v, against, n)
-                         else f"nothing at N = {n:,}") for n in sizes)
-
-
-for kind, v, against, goal, what, restated_as in stats.targets():
-    when, why = restated_as if restated_as else (None, None)
-    # The sizes at which a paired goal's restatement holds in this run.
-    held = [n for n in large if when is not None and stats.restatement_holds(when, lambda x, y: paired(x, y, n))]
+for kind, v, against, goal, what, why in stats.targets():
+    reasons.append((what, why))
     if kind == "paired":
         for n in large:
             p = paired(v, against, n)
             name = f"{what} at N = {n:,}"
             if p is None:
                 rows.append((name, "–", goal_shown(goal), "not measured"))
-            elif n in held:
-                rows.append((name, shown(p, n), goal_shown(goal), "restated"))
             else:
                 rows.append((name, shown(p, n), goal_shown(goal),
                              "shown" if goal is None else stats.verdict(p[0], p[2], goal)))
@@ -208,22 +212,19 @@ for kind, v, against, goal, what, restated_as in stats.targets():
         else:
             rows.append((what, "–", goal_shown(goal), "not measured"))
     elif kind == "instructions":
-        ir = ir_per_entry(v) if marginal else None
-        rows.append((what, fmt(ir, ".1f"), goal_shown(goal), "not measured" if ir is None else within(ir, goal)))
-    elif kind == "memory":
-        growth = float(rss[a.huge] - rss[1000]) if a.huge > 1000 else None
-        rows.append((what, fmt(growth, ".0f"), goal_shown(goal),
-                     "not measured" if growth is None else within(growth, goal)))
-    if why:
-        reason = re.sub(r"\{([a-z_0-9]+/[a-z_0-9]+(?:@\d+)?)\}", measured, why)
-        if kind != "paired":
-            restated.append((what, reason))
-        elif held:
-            restated.append((what, f"at N = {', '.join(f'{n:,}' for n in held)}, where {when} in this run. "
-                                   + reason))
+        if marginal:
+            rows.append((what, fmt(ir_per_entry(v), ".1f"), goal_shown(goal), within(ir_per_entry(v), goal)))
         else:
-            restated.append((what, f"its goal stands, judged, since {when} does not hold in this run. "
-                                   f"The restatement it would take: {reason}"))
+            # One size gives no marginal cost: what the run counted is shown.
+            rows.append((what, f"{ir_per_entry(v):.1f}, the whole process at 1,000 entries", goal_shown(goal),
+                         "shown: one size, no marginal cost"))
+    elif kind == "memory":
+        if a.huge > 1000:
+            growth = float(rss[a.huge] - rss[1000])
+            rows.append((what, f"{growth:.0f}", goal_shown(goal), within(growth, goal)))
+        else:
+            rows.append((what, f"{rss[1000]:,}, the peak at 1,000 entries", goal_shown(goal),
+                         "shown: one size, no growth"))
 
 m = stats.verdicts_in_run(a.mode)
 w("Each ratio is measured in pairs, the two variants listing the same directory in turns")
@@ -236,17 +237,15 @@ w("and, in brackets, a distribution-free confidence interval of it from their or
 w(f"statistics (`bench/stats.py`), each at {confidence:.2%}, so that the run's {m} verdicts")
 w(f"hold {stats.CONFIDENCE:.0%} together (Bonferroni). A target is met when the interval lies")
 w("within its goal, missed when it lies wholly beyond it, and within noise when it straddles")
-w("the goal's bound; a goal that bench/targets restates on a condition of the run's own")
-w("figures is judged as it stands where the condition does not hold. The targets and their")
-w("goals are `bench/targets`.\n")
+w("the goal's bound; a row without a goal is shown, not judged. The targets and their goals")
+w("are `bench/targets`, fixed before the run; a verdict is reported as it falls, not run again.\n")
 w("| target | measured | goal | verdict |")
 w("|---|---|---|---|")
 for name, val, goal, v in rows:
     w(f"| {name} | {val} | {goal} | {v} |")
-if restated:
-    w("\nRestated goals, each with the figures of this run:\n")
-    for what, why in restated:
-        w(f"- {what}: {why}")
+w("\nWhy each goal is the number it is, or why a row is not judged (`bench/targets`):\n")
+for what, why in reasons:
+    w(f"- {what}: {why}")
 debug = os.path.join(a.results, "dir_bench.err")
 if os.path.exists(debug) and "built as DEBUG" in open(debug).read():
     w("\nGoogle Benchmark warns that it \"was built as DEBUG\": the library Debian ships was")
@@ -287,9 +286,22 @@ for n in sorted({a.big, a.huge}):
     res = json.load(open(path))["results"]
     ls = next(r["mean"] for r in res if r["command"].startswith("ls "))
     for r in res:
-        cmd = r["command"].split()[0].split("/")[-1]
+        cmd = shlex.split(r["command"])[0].split("/")[-1]
         w(f"| {n:,} | `{cmd}` | {r['mean'] * 1e3:.1f} | {r['stddev'] * 1e3:.1f} | "
           f"{r['min'] * 1e3:.1f}–{r['max'] * 1e3:.1f} | {r['mean'] / ls:.2f} |")
+# hyperfine's warnings, each said once, with what they mean here.
+warned = {}
+for n in sorted({a.big, a.huge}):
+    path = os.path.join(a.results, f"tools.{n}.log")
+    for line in open(path) if os.path.exists(path) else []:
+        if line.startswith("Warning:"):
+            warned.setdefault(line.split(".")[0].strip(), []).append(f"{n:,}")
+for warning, at in warned.items():
+    w(f"\nhyperfine said \"{warning}\" at N = {', '.join(at)}.")
+    if "outlier" in warning:
+        w("It suggests a warm-up, which is given (`--warmup 2`): the outliers are runs that the")
+        w("machine delayed, and the min–max column shows them.")
+    w("These timings are shown, not judged.")
 open(a.markdown, "w").write("\n".join(out) + "\n")
 
 with open(a.plot_data, "w") as f:

@@ -40,7 +40,6 @@ here = os.path.dirname(os.path.abspath(__file__))
 inputs = here  # where bench/targets and bench/design are read
 KINDS = ("paired", "growth", "instructions", "memory")
 MODES = ("full", "smoke")
-CONDITION = r"([a-z_0-9]+)/([a-z_0-9]+) > ([0-9]+(?:\.[0-9]+)?)"
 
 
 def refuse(name, number, why):
@@ -56,9 +55,9 @@ def rows(name):
 
 
 def variants():
-    """The variants that bench/variants.cpp's table names."""
+    """{name: what it is} of bench/variants.cpp's table, in its order."""
     with open(os.path.join(here, "variants.cpp"), encoding="utf-8") as f:
-        return set(re.findall(r'^\s*\{"([a-z_0-9]+)", [A-Za-z_0-9]+\},', f.read(), re.M))
+        return dict(re.findall(r'^\s*\{"([a-z_0-9]+)", [A-Za-z_0-9]+, "([^"]+)"\},', f.read(), re.M))
 
 
 def whole(name, number, field, text):
@@ -69,12 +68,14 @@ def whole(name, number, field, text):
 
 def targets():
     """bench/targets as (kind, variant, against or None, goal or None, what,
-    (when, why) or None), each row checked."""
+    why), each row checked."""
     out, seen, known = [], set(), variants()
     for number, fields in rows("targets"):
-        if len(fields) not in (5, 7):
-            refuse("targets", number, f"{len(fields)} fields, where a row has 5, or 7 with a restatement")
-        kind, v, against, goal, what, *restated = fields
+        if len(fields) != 6:
+            refuse("targets", number, f"{len(fields)} fields, where a row has 6")
+        kind, v, against, goal, what, why = fields
+        if not what.strip() or not why.strip():
+            refuse("targets", number, "a row without its name or without why its goal is what it is")
         if kind not in KINDS:
             refuse("targets", number, f"no kind '{kind}' (kinds: {', '.join(KINDS)})")
         for name in (v, against):
@@ -91,26 +92,8 @@ def targets():
         if (kind, v, against) in seen:
             refuse("targets", number, f"{kind} {v} against {against} is given twice")
         seen.add((kind, v, against))
-        if restated and restated[0] != "always":
-            m = re.fullmatch(CONDITION, restated[0])
-            if not m:
-                refuse("targets", number, f"a restatement that holds when '{restated[0]}'")
-            for name in m.group(1, 2):
-                if name not in known:
-                    refuse("targets", number, f"a condition naming '{name}', no variant in bench/variants.cpp")
-        out.append((kind, v, None if against == "-" else against, None if goal == "-" else goal,
-                    what, tuple(restated) if restated else None))
+        out.append((kind, v, None if against == "-" else against, None if goal == "-" else goal, what, why))
     return out
-
-
-def restatement_holds(when, interval_of):
-    """Whether a restatement's condition holds: "always", or "A/B > X" where
-    interval_of(A, B) lies wholly above X (None: not measured)."""
-    if when == "always":
-        return True
-    m = re.fullmatch(CONDITION, when)
-    p = interval_of(m.group(1), m.group(2))
-    return p is not None and p[0] is not None and p[0] > float(m.group(3))
 
 
 def design_rows():
@@ -316,6 +299,21 @@ def simulate(medians, mode, process_sd, pair_sd, rng):
     return out
 
 
+def at_goal_figures(m):
+    """{target: (true figure, goal)} of every judged target over simulated
+    medians m, as simulate() keys them."""
+    out = {}
+    for kind, v, against, goal, _, _ in targets():
+        if goal is None:
+            continue
+        if kind == "paired":
+            for n in large_sizes("full"):
+                out[(v, against, n)] = (m[(v, against, n)], goal)
+        elif kind == "growth":
+            out[("growth", v, against)] = (m[(v, against, max(design("full")))] / m[(v, against, 1000)], goal)
+    return out
+
+
 def self_test():
     # The rank against a search of every rank, and the interval's ends
     # against its exact coverage, for each small n: [x(l), x(n+1-l)] holds
@@ -382,16 +380,17 @@ def self_test():
     import shutil
     import subprocess
     cases = [
-        ("targets", "pared\tveldran\treaddir\t1.03\t", "no kind 'pared'"),
-        ("targets", "paired\tveldran\treaddir\tnan\tx", "a goal of 'nan'"),
-        ("targets", "paired\tveldran\treaddir\tinf\tx", "a goal of 'inf'"),
-        ("targets", "paired\tveldran\treaddir\t-1\tx", "a goal of '-1'"),
-        ("targets", "paired\tveldran\treaddir\t1.03\tagain", "given twice"),
+        ("targets", "pared\tveldran\treaddir\t1.03\tx\twhy", "no kind 'pared'"),
+        ("targets", "paired\tveldran\treaddir\tnan\tx\twhy", "a goal of 'nan'"),
+        ("targets", "paired\tveldran\treaddir\tinf\tx\twhy", "a goal of 'inf'"),
+        ("targets", "paired\tveldran\treaddir\t-1\tx\twhy", "a goal of '-1'"),
+        ("targets", "paired\tveldran\treaddir\t0\tx\twhy", "a goal of '0'"),
+        ("targets", "paired\tveldran\treaddir\t1.03\tagain\twhy", "given twice"),
         ("targets", "paired\tveldran\treaddir", "3 fields"),
-        ("targets", "paired\tveldran\tredir\t1.03\tx", "no variant 'redir'"),
-        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treadir/getdents64 > 1.05\twhy", "a condition naming 'readir'"),
-        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treaddir/getdents64 >> 1.05\twhy", "a restatement that holds"),
-        ("targets", "paired\tglib\tgetdents64\t1.03\tx\treaddir/getdents64 > 1.05\twhy", None),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\twhy\treaddir/getdents64 > 1.05", "7 fields"),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\t ", "without why"),
+        ("targets", "paired\tveldran\tredir\t1.03\tx\twhy", "no variant 'redir'"),
+        ("targets", "paired\tglib\tgetdents64\t1.03\tx\twhy", None),
         ("design", "full\t5000\t0\t4", "processes '0'"),
         ("design", "full\t5000\t30\tfour", "pairs 'four'"),
         ("design", "full\t1000\t30\t40", "given twice"),
@@ -429,14 +428,18 @@ def self_test():
                 m[(v, against, n)] = (goal if goal is not None else 1.0) + at_goal(n)
         return m
 
+    # Every judged figure exactly at its goal: a paired target's median at
+    # each size it is judged at, and a growth target's quotient too, its
+    # median at 1,000 entries being the paired goal over the growth goal.
+    at_goal = medians(lambda n: 0.0)
+    for kind, v, against, goal, _, _ in targets():
+        if kind == "growth" and goal is not None:
+            at_goal[(v, against, 1000)] = at_goal[(v, against, max(sizes))] / goal
+    for k, goal in at_goal_figures(at_goal).items():
+        assert math.isclose(goal[0], goal[1]), (k, goal)
     wrong = 0
     for _ in range(runs):
-        # The growth target's quotient at its goal too: the largest size's
-        # median is the goal times the one at 1,000.
-        m = medians(lambda n: 0.0)
-        for kind, v, against, goal, _, _ in targets():
-            if kind == "growth" and goal is not None:
-                m[(v, against, max(sizes))] = m[(v, against, 1000)] * goal
+        m = dict(at_goal)
         got = simulate(m, "full", 0.01, 0.02, rng)
         truth = {k: (m[k] if k[0] != "growth" else m[(k[1], k[2], max(sizes))] / m[(k[1], k[2], 1000)])
                  for k in got}

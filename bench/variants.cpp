@@ -161,17 +161,18 @@ Result glib(const char *path)
 }
 #endif
 
+// What each is, as the report defines it.
 const Variant all[] = {
-    {"readdir", plain_readdir},
-    {"veldran", library},
-    {"veldran_string", library_string},
-    {"veldran_cpp", library_cpp},
+    {"readdir", plain_readdir, "the plain readdir loop, the baseline"},
+    {"veldran", library, "the library's C loop over VELDRAN_DIR_read"},
+    {"veldran_string", library_string, "the library's C loop, keeping each name in a reused std::string"},
+    {"veldran_cpp", library_cpp, "the C++ range-for over veldran::listing, each name copied into the iterator's string"},
 #ifdef __linux__
-    {"getdents64", raw_getdents64},
+    {"getdents64", raw_getdents64, "the getdents64 system call with a 1 MiB buffer: the floor under every reader"},
 #endif
-    {"std_filesystem", std_filesystem},
+    {"std_filesystem", std_filesystem, "std::filesystem::directory_iterator"},
 #ifdef VELDRAN_DIR_BENCH_GLIB
-    {"glib", glib},
+    {"glib", glib, "GLib's g_dir_read_name"},
 #endif
 };
 

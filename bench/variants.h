@@ -17,6 +17,7 @@ using ListFn = Result (*)(const char *path);
 struct Variant {
     const char *name;
     ListFn list;
+    const char *what;
 };
 
 // The available variants; the plain readdir loop, the baseline, comes first.
