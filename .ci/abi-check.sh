@@ -5,5 +5,7 @@
 #   abi-check.sh LIB [INCLUDE_DIR]    (INCLUDE_DIR: the headers LIB was built with)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The baseline is named after the SONAME, which the major version gives.
+major=$(sed -n 's/^#define VELDRAN_DIR_VERSION_MAJOR \([0-9][0-9]*\)$/\1/p' "$top/include/veldran/version.h")
 abidiff --headers-dir1 "$top/include" --headers-dir2 "${2:-$top/include}" \
-    "$top/abi/libveldran_dir.so.1.abi" "$1"
+    "$top/abi/libveldran_dir.so.$major.abi" "$1"

@@ -52,7 +52,9 @@ build "$a" 022 C.UTF-8 UTC nocheck
 lib=$(find "$a/debian/libveldran-dir1" -name 'libveldran_dir.so.*.*')
 printf '%s\n' 'extern "C" __attribute__((visibility("default"))) int VELDRAN_DIR_unlisted(void) { return 0; }' \
     >"$tmp/unlisted.cpp"
-c++ -shared -fPIC -fvisibility=hidden -I"$a/include" -Wl,-soname,libveldran_dir.so.1 -o "$lib" \
+soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ -n "$soname" ] || { echo "debian: $lib has no SONAME"; exit 1; }
+c++ -shared -fPIC -fvisibility=hidden -I"$a/include" -Wl,-soname,"$soname" -o "$lib" \
     "$a/src/dir.cpp" "$tmp/unlisted.cpp"
 if (cd "$a" && make -f debian/rules override_dh_makeshlibs) >"$tmp/unlisted.log" 2>&1; then
     echo "debian: a library with an export the symbols file does not list passed dh_makeshlibs"; exit 1

@@ -79,7 +79,7 @@ export PKG_CONFIG_PATH
 env -u LD_LIBRARY_PATH "$work/consumer" "$src" >/dev/null || fail "the consumer built through the moved .pc does not run"
 
 cmake --install "$b" --component runtime --prefix "$work/runtime" >/dev/null
-[ -n "$(find "$work/runtime" -name libveldran_dir.so.1)" ] || fail "a runtime install has no library"
+[ -n "$(find "$work/runtime" -name 'libveldran_dir.so.[0-9]*')" ] || fail "a runtime install has no library"
 [ -z "$(find "$work/runtime" -name libveldran_dir.so)" ] || fail "a runtime install carries the development link"
 [ -z "$(find "$work/runtime" -name veldran-ls)" ] || fail "a runtime install carries the tool"
 rm -rf "$work"
