@@ -21,6 +21,16 @@ mkdir "$tmp/d"
 touch "$tmp/d/one" "$tmp/d/.dot" "$tmp/d/two"
 ls -a "$tmp/d" | sort >"$tmp/want"
 
+full_device() {
+    into_full "$@" "$tmp/d" 2>"$tmp/err"
+    failed_once "standard output on a full device"
+}
+if [ "$only_writes" = 1 ]; then
+    full_device "$@"
+    [ "$fails" -eq 0 ]
+    exit
+fi
+
 "$@" "$tmp/d" >"$tmp/out" 2>"$tmp/err"
 check "lists a directory, exit 0" test $? -eq 0
 sort "$tmp/out" >"$tmp/got"
@@ -32,8 +42,7 @@ long_path=$tmp/$(printf '%0300d' 0)
 failed_once "an open that fails with ENAMETOOLONG"
 check "an open that fails with ENAMETOOLONG: nothing listed" test ! -s "$tmp/out"
 
-into_full "$@" "$tmp/d" 2>"$tmp/err"
-failed_once "standard output on a full device"
+full_device "$@"
 
 if [ "$faults" = - ]; then
     echo "skipped: the injected cases"

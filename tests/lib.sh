@@ -17,8 +17,11 @@ trap 'chmod -R u+rwx "$tmp"; rm -rf "$tmp"' EXIT INT TERM
 # the command's other files, standard error among them, start at 0 and stay
 # within it.  Before any check relies on that file, a write into it must be
 # seen to fail so.
-# VELDRAN_DIR_TEST_DEV_FULL names the device; a missing path hides it.
+# VELDRAN_DIR_TEST_DEV_FULL names the device; a missing path hides it.  With
+# VELDRAN_DIR_TEST_ONLY_WRITES=1 a script runs its write-error checks alone:
+# they are what differs where there is no device.
 full=${VELDRAN_DIR_TEST_DEV_FULL-/dev/full}
+only_writes=${VELDRAN_DIR_TEST_ONLY_WRITES:-0}
 if [ -w "$full" ]; then
     nospace='No space left on device'
 else

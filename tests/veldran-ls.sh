@@ -26,6 +26,79 @@ export LC_ALL=C
 eio='\(Input/output error\|I/O error\)'
 toolong='\(File name too long\|Filename too long\)'
 
+# Writes that fail (lib.sh's into_full).
+write_errors() {
+    # More escaped output than the tool buffers, so that the write that
+    # fails falls inside a name of one kind: invalid bytes, control bytes,
+    # printable ones.
+    for kind in '\377' '\001' x; do
+        past_buffer "$tmp/full" "$(printf "$kind")"
+        into_full env LC_ALL="${utf8:-C}" "$@" -q "$tmp/full" 2>"$tmp/err"
+        check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
+        check "escaped names of $kind onto a full device: the write's own error, once" \
+            test "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
+        if [ $kind = x ]; then
+            # Once the output is lost, no later directory is opened or reported.
+            into_full "$@" "$tmp/full" "$tmp/missing" 2>"$tmp/err"
+            check "output lost in the first directory: the write error alone, exit 1" \
+                test $? -eq 1 -a "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
+        fi
+        if [ $kind = x ] && [ "$faults" != - ]; then
+            # Output lost, then a failed close: both reported, the close first.
+            into_full with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/full" 2>"$tmp/err"
+            check "output lost, then a failed close: exit 1" test $? -eq 1
+            check "output lost, then a failed close: both reported, in that order" \
+                test "$(sed 's/: [^:]*$//' "$tmp/err" | tr '\n' '|')" = "veldran-ls: $tmp/full|veldran-ls: write error|"
+        fi
+        rm -rf "$tmp/full"
+    done
+    for args in "$tmp/a" "$tmp/a $tmp/missing $tmp/a/one" --help --version; do
+        # shellcheck disable=SC2086 # the words are the arguments
+        into_full "$@" $args 2>"$tmp/err"
+        check "a write error with $args gives exit 1" test $? -eq 1
+        check "a write error with $args is reported with the write's own error" \
+            grep -qx "veldran-ls: write error: $nospace" "$tmp/err"
+    done
+    # A write that fails on one byte, or at the start of a heading, is
+    # reported with that write's error too.  The output buffer (64 KiB) fills
+    # just before it: the blocks of an empty directory have sizes fixed by
+    # its path (a separator, the path, ':', an end, then "." and ".." with
+    # theirs), and slashes added to the first path place the byte after
+    # 64 KiB in a later block where it is wanted.
+    mkdir "$tmp/e"
+    p=${#tmp}; p=$((p + 2)) # "$tmp/e"
+    while read -r at opt byte place; do
+        first=$tmp/e
+        # the first block has ${#first}+7 bytes, each later one p+8
+        until [ $(((65536 - ${#first} - 7 - at) % (p + 8))) -eq 0 ]; do first=$first/; done
+        args="$first $(yes "$tmp/e" | head -n $(((65536 - ${#first} - 7 - at) / (p + 8) + 2)))"
+        [ "$opt" = - ] && opt=
+        # shellcheck disable=SC2086 # one word per directory
+        "$@" $opt $args | od -An -c -j 65536 -N 1 | tr -d ' ' >"$tmp/out"
+        check "the byte after 64 KiB is $place" test "$(cat "$tmp/out")" = "$byte"
+        # shellcheck disable=SC2086
+        into_full "$@" $opt $args 2>"$tmp/err"
+        check "a write that fails on $place: exit 1" test $? -eq 1
+        check "a write that fails on $place: the write's own error, once" \
+            test "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
+    done <<EOF
+0 - \\n the separator before a heading
+1 - / a heading's name
+$((p + 1)) - : a heading's colon
+$((p + 2)) - \\n a heading's newline
+$((p + 2)) -0 \\0 a heading's NUL
+$((p + 7)) - \\n an entry's newline
+EOF
+}
+# Where only the write-error checks differ (tests/without-dev-full.sh), they
+# alone run.
+if [ "$only_writes" = 1 ]; then
+    write_errors "$@"
+    [ "$fails" -eq 0 ]
+    exit
+fi
+
+
 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
 check "lists a directory, dot entries included, exit 0" test $? -eq 0
 sort "$tmp/out" >"$tmp/got"
@@ -248,68 +321,7 @@ else
 EOF
 fi
 
-# Writes that fail (lib.sh's into_full).
-# More escaped output than the tool buffers, so that the write that
-# fails falls inside a name of one kind: invalid bytes, control bytes,
-# printable ones.
-for kind in '\377' '\001' x; do
-    past_buffer "$tmp/full" "$(printf "$kind")"
-    into_full env LC_ALL="${utf8:-C}" "$@" -q "$tmp/full" 2>"$tmp/err"
-    check "escaped names of $kind onto a full device: exit 1" test $? -eq 1
-    check "escaped names of $kind onto a full device: the write's own error, once" \
-        test "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
-    if [ $kind = x ]; then
-        # Once the output is lost, no later directory is opened or reported.
-        into_full "$@" "$tmp/full" "$tmp/missing" 2>"$tmp/err"
-        check "output lost in the first directory: the write error alone, exit 1" \
-            test $? -eq 1 -a "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
-    fi
-    if [ $kind = x ] && [ "$faults" != - ]; then
-        # Output lost, then a failed close: both reported, the close first.
-        into_full with_faults VELDRAN_FAULT_CLOSE=1 "$@" "$tmp/full" 2>"$tmp/err"
-        check "output lost, then a failed close: exit 1" test $? -eq 1
-        check "output lost, then a failed close: both reported, in that order" \
-            test "$(sed 's/: [^:]*$//' "$tmp/err" | tr '\n' '|')" = "veldran-ls: $tmp/full|veldran-ls: write error|"
-    fi
-    rm -rf "$tmp/full"
-done
-for args in "$tmp/a" "$tmp/a $tmp/missing $tmp/a/one" --help --version; do
-    # shellcheck disable=SC2086 # the words are the arguments
-    into_full "$@" $args 2>"$tmp/err"
-    check "a write error with $args gives exit 1" test $? -eq 1
-    check "a write error with $args is reported with the write's own error" \
-        grep -qx "veldran-ls: write error: $nospace" "$tmp/err"
-done
-# A write that fails on one byte, or at the start of a heading, is
-# reported with that write's error too.  The output buffer (64 KiB) fills
-# just before it: the blocks of an empty directory have sizes fixed by
-# its path (a separator, the path, ':', an end, then "." and ".." with
-# theirs), and slashes added to the first path place the byte after
-# 64 KiB in a later block where it is wanted.
-mkdir "$tmp/e"
-p=${#tmp}; p=$((p + 2)) # "$tmp/e"
-while read -r at opt byte place; do
-    first=$tmp/e
-    # the first block has ${#first}+7 bytes, each later one p+8
-    until [ $(((65536 - ${#first} - 7 - at) % (p + 8))) -eq 0 ]; do first=$first/; done
-    args="$first $(yes "$tmp/e" | head -n $(((65536 - ${#first} - 7 - at) / (p + 8) + 2)))"
-    [ "$opt" = - ] && opt=
-    # shellcheck disable=SC2086 # one word per directory
-    "$@" $opt $args | od -An -c -j 65536 -N 1 | tr -d ' ' >"$tmp/out"
-    check "the byte after 64 KiB is $place" test "$(cat "$tmp/out")" = "$byte"
-    # shellcheck disable=SC2086
-    into_full "$@" $opt $args 2>"$tmp/err"
-    check "a write that fails on $place: exit 1" test $? -eq 1
-    check "a write that fails on $place: the write's own error, once" \
-        test "$(cat "$tmp/err")" = "veldran-ls: write error: $nospace"
-done <<EOF
-0 - \\n the separator before a heading
-1 - / a heading's name
-$((p + 1)) - : a heading's colon
-$((p + 2)) - \\n a heading's newline
-$((p + 2)) -0 \\0 a heading's NUL
-$((p + 7)) - \\n an entry's newline
-EOF
+write_errors "$@"
 
 # On a terminal each byte that is not part of a printable character is '?':
 # no name reaches the terminal as control bytes.  Into a pipe, names are raw.
