@@ -31,6 +31,7 @@ import time
 top = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DEFAULT = ["src/dir.cpp", "include/veldran/dir.h", "include/veldran/dir.hpp", "tools/veldran-ls.cpp"]
 EQUIVALENT = os.path.join(top, ".ci", "mutants.equivalent")
+JOBS = os.environ.get("CTEST_PARALLEL_LEVEL") or str(os.cpu_count())
 NEIGHBOURS = {"<": ["<=", ">"], "<=": ["<", ">="], ">": [">=", "<"], ">=": [">", "<="],
               "==": ["!="], "!=": ["=="], "&&": ["||"], "||": ["&&"]}
 
@@ -194,10 +195,22 @@ def prepare(scratch):
     r = run(["cmake", "--build", build])
     if r.returncode != 0:
         sys.exit(r.stdout + "mutants: the scratch copy does not build")
-    r = run(["ctest", "--test-dir", build, "-LE", "consume|soak", "-j", str(os.cpu_count()), "--timeout", "60"])
+    r = run(["ctest", "--test-dir", build, "-LE", "consume|soak", "-j", JOBS, "--timeout", "60"])
     if r.returncode != 0:
         sys.exit(r.stdout + "mutants: the suite fails on the scratch copy as it stands")
-    return src, build
+    # The tests that take a second or more run after the others: ctest waits
+    # for what runs when a test fails, and a slow one would hold up each kill.
+    slow = sorted(m.group(1) for m in re.finditer(r"Test +#\d+: (\S+) \.+.*Passed +([\d.]+) sec", r.stdout)
+                  if float(m.group(2)) >= 1)
+    return src, build, slow
+
+
+def killer_numbers(build, killers):
+    """The numbers ctest gives the named tests now: a slip may change what
+    a test program lists, and with it every later number."""
+    listed = run(["ctest", "--test-dir", build, "-N"]).stdout
+    number = {m.group(2): m.group(1) for m in re.finditer(r"Test +#(\d+): (\S+)", listed)}
+    return [number[k] for k in killers if k in number]
 
 
 def first_failure(output):
@@ -205,11 +218,11 @@ def first_failure(output):
     return m.group(1) if m else "the suite"
 
 
-def sweep(path, src, build, known):
+def sweep(path, src, build, slow, known):
     lines = open(os.path.join(src, path), encoding="utf-8").read().split("\n")
     made = compiled = killed = equivalent = 0
-    survivors = []
-    jobs = str(os.cpu_count())
+    survivors, killers = [], []
+    jobs = JOBS
     for n, what, new in slips(lines):
         made += 1
         mutated = lines[:n] + [new] + lines[n + 1:]
@@ -222,9 +235,16 @@ def sweep(path, src, build, known):
             continue
         compiled += 1
         verdict = None
-        # The fastest labels first; the first failure ends the mutant's run.
-        for labels in ("unit|fault", "load"):
-            r = run(["ctest", "--test-dir", build, "-L", labels, "-LE", "consume|soak", "--stop-on-failure",
+        # The tests that killed earlier slips first, the most recent first:
+        # most slips of a file fall to the same few.  Then the fastest
+        # labels; the first failure ends the mutant's run.
+        stages = [["-I", "0,0,0," + ",".join(numbers)] for numbers in [killer_numbers(build, killers)] if numbers]
+        held = "^(" + "|".join(re.escape(t) for t in slow) + ")$" if slow else None
+        stages += [["-L", "unit|fault"] + (["-E", held] if held else [])]
+        stages += [["-L", "unit|fault", "-R", held]] if held else []
+        stages += [["-L", "load"]]
+        for stage in stages:
+            r = run(["ctest", "--test-dir", build] + stage + ["-LE", "consume|soak", "--stop-on-failure",
                      "-j", jobs, "--timeout", "30"])
             if r.returncode != 0:
                 verdict = first_failure(r.stdout)
@@ -232,6 +252,9 @@ def sweep(path, src, build, known):
         key = (path, line_key(lines, n), what)
         if verdict:
             killed += 1
+            if verdict in killers:
+                killers.remove(verdict)
+            killers.insert(0, verdict)
             print(f"{where}: killed by {verdict} ({time.time() - begun:.0f} s)", flush=True)
         elif key in known:
             equivalent += 1
@@ -260,8 +283,8 @@ def main():
     for f in files:
         # A scratch copy for each file, so that sweeps of several files may
         # run side by side.
-        src, build = prepare(os.path.join(top, "build", "mutants", f.replace("/", "_")))
-        made, compiled, killed, equivalent, left = sweep(f, src, build, known)
+        src, build, slow = prepare(os.path.join(top, "build", "mutants", f.replace("/", "_")))
+        made, compiled, killed, equivalent, left = sweep(f, src, build, slow, known)
         summary.append(f"mutants: {f}: {made} made, {compiled} compiled, {killed} killed, {equivalent} equivalent, "
                        f"{len(left)} survived")
         survivors += left
