@@ -433,6 +433,16 @@ TEST_F(Injected, CppEndIsFinal)
     EXPECT_EQ(l.next(ec), std::nullopt);
     EXPECT_FALSE(ec);
     EXPECT_EQ(inject::reads.size(), 1u) << "the reader was asked after the end";
+
+    // Also where the end is the first read, which the listing makes on opening.
+    inject::reads.clear();
+    inject::reads.push_back({"", 0, false, true});
+    inject::reads.push_back({"late", 0});
+    veldran::listing empty(d.path(), ec);
+    ASSERT_FALSE(ec);
+    EXPECT_EQ(empty.next(ec), std::nullopt);
+    EXPECT_FALSE(ec);
+    EXPECT_EQ(inject::reads.size(), 1u) << "the reader was asked after an end that came first";
 }
 
 // A range-for stops at the exception; an increment that throws, prefix or

@@ -247,6 +247,8 @@ struct dirent *readdir(DIR *d)
 
     inject::Read r = inject::reads.front();
     inject::reads.pop_front();
+    if (r.end)
+        return nullptr;
     if (r.err != 0) {
         errno = r.err;
         return nullptr;

@@ -38,6 +38,8 @@ struct Read {
     // The record placed so that the name's last byte is the last readable
     // one: the next page cannot be read.
     bool at_page_end = false;
+    // readdir ends here, errno untouched: a directory without a single entry.
+    bool end = false;
 };
 extern std::deque<Read> reads;
 
