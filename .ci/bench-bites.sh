@@ -39,7 +39,7 @@ took=$((($(date +%s%N) - started) / 1000000))
 own="$tmp/it's fixtures"
 mkdir -p "$own"
 export VELDRAN_DIR_BENCH_DIR=$own
-fixtures() { ls -A "$own"; }
+fixtures() { ls -A "$own" || echo "(the directory could not be listed)"; }
 # run_in_own_group LOG: a smoke run into LOG, in a process group of its own,
 # with SIGINT as a terminal's Ctrl-C finds it (a background job of a shell
 # without job control has it ignored); its pid is the group's.
@@ -70,8 +70,11 @@ interrupt_at() {
     run_in_own_group "$tmp/int.log"
     local pid=$! rc=0 what="sent SIG$2 after $1 ms"
     sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
-    ! grep -q '^bench/run: wrote ' "$tmp/int.log" || { wait $pid || true; return 1; }
-    kill -"$2" -- -$pid 2>/dev/null || { wait $pid || true; return 1; }
+    # A run that ended first must have ended well.
+    if grep -q '^bench/run: wrote ' "$tmp/int.log" || ! kill -"$2" -- -$pid 2>/dev/null; then
+        wait $pid || { cat "$tmp/int.log"; fail "$what: the run ended first, and failed"; }
+        return 1
+    fi
     wait $pid || rc=$?
     interrupted_run "$tmp/int.log" $rc
 }

@@ -24,16 +24,18 @@ files="src/dir.cpp include/veldran/dir.hpp tools/veldran-ls.cpp"
 # llvm-cov warns of "functions with mismatched data": only placeholder
 # records may be among them (.ci/mismatches.sh).
 # shellcheck disable=SC2086 # one word per file
-llvm-cov-19 report -dump -instr-profile "$build/merged.profdata" "$@" $files 2>&1 |
-    grep '^hash-mismatch' >"$build/mismatch.txt" || true
+llvm-cov-19 report -dump -instr-profile "$build/merged.profdata" "$@" $files >"$build/dump.txt" 2>&1 ||
+    { cat "$build/dump.txt"; echo "coverage: llvm-cov report -dump failed"; exit 1; }
+# grep's 1 is no mismatch at all; its 2, a failure of its own.
+grep '^hash-mismatch' "$build/dump.txt" >"$build/mismatch.txt" || [ $? = 1 ]
 sh .ci/mismatches.sh "$build/mismatch.txt"
 # shellcheck disable=SC2086
 llvm-cov-19 report -instr-profile "$build/merged.profdata" -show-mcdc-summary "$@" $files 2>"$build/report.err"
-grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || [ $? = 1 ]
 # shellcheck disable=SC2086
 llvm-cov-19 show -instr-profile "$build/merged.profdata" -format=html -output-dir "$build/html" \
     -show-mcdc -show-branches=count -show-line-counts-or-regions "$@" $files 2>"$build/report.err"
-grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || [ $? = 1 ]
 echo "coverage: HTML report in $build/html/index.html"
 # shellcheck disable=SC2086
 llvm-cov-19 export -instr-profile "$build/merged.profdata" -summary-only "$@" $files 2>"$build/report.err" |
@@ -52,5 +54,5 @@ for f in json.load(sys.stdin)["data"][0]["files"]:
             short += 1
 sys.exit(1 if short else 0)
 '
-grep -v 'functions have mismatched data' "$build/report.err" >&2 || true
+grep -v 'functions have mismatched data' "$build/report.err" >&2 || [ $? = 1 ]
 echo "coverage: 100 % of lines, branches and MC/DC conditions in $files"

@@ -30,7 +30,7 @@ tar tzf "$tarball" | sed 's|^veldran-dir-[0-9.]*/||; /\/$/d; /^$/d' | LC_ALL=C s
 git -C "$a" archive HEAD | tar tf - | sed '/\/$/d' | LC_ALL=C sort >"$tmp/archived"
 if ! cmp -s "$tmp/listed" "$tmp/archived"; then
     echo "debian: the tarball does not hold exactly what git archive packs of HEAD (< tarball, > git archive):"
-    diff "$tmp/listed" "$tmp/archived" || true
+    diff "$tmp/listed" "$tmp/archived" || [ $? = 1 ]
     exit 1
 fi
 echo "debian: the source tarball holds the $(wc -l <"$tmp/listed") files git archive packs of HEAD, made under build/"
@@ -100,20 +100,29 @@ esac
 # The packages' own tests, on this machine (the null runner), then a purge
 # that must leave nothing, however the tests ended.
 names="libveldran-dir1 libveldran-dir-dev veldran-ls veldran-dir-tests"
-# installed_files: what dpkg lists of the packages, into $tmp/files.
+# installed_files: what dpkg lists of the packages installed, into $tmp/files.
 installed_files() {
-    # shellcheck disable=SC2086 # one word per package
-    dpkg -L $names 2>/dev/null | sort -u >"$tmp/files" || true
+    : >"$tmp/files.unsorted"
+    for p in $(installed); do
+        dpkg -L "$p" >>"$tmp/files.unsorted" || { echo "debian: dpkg -L $p failed"; return 1; }
+    done
+    sort -u "$tmp/files.unsorted" >"$tmp/files"
 }
-# The packages that are installed, in any state but purged.
+# The packages that are installed, in any state but purged.  dpkg-query
+# exits 1 for a name it has never seen; anything else it says fails here.
 installed() {
     # shellcheck disable=SC2086 # one word per package
-    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $names 2>/dev/null | awk '$1 !~ /^.n/ { print $2 }'
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' $names >"$tmp/query" 2>"$tmp/query.err" || [ $? = 1 ]
+    if grep -v '^dpkg-query: no packages found matching ' "$tmp/query.err" >&2; then
+        echo "debian: dpkg-query failed" >&2
+        return 1
+    fi
+    awk '$1 !~ /^.n/ { print $2 }' "$tmp/query"
 }
 purge() {
     rc=$?
-    [ -s "$tmp/files" ] || installed_files
-    left=$(installed)
+    [ -s "$tmp/files" ] || installed_files || rc=1
+    left=$(installed) || rc=1
     if [ -n "$left" ]; then
         # shellcheck disable=SC2086
         DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $left >/dev/null || rc=1
@@ -175,4 +184,5 @@ tr '\n' ' ' <"$tmp/use-other.log" | grep -q 'exactly *matches requested version 
 echo "debian: debian/tests/use refuses a source of another version than the installed packages'"
 (cd "$b" && sh -ec "$purge_line") >"$tmp/purge.log" 2>&1 ||
     { cat "$tmp/purge.log"; echo "debian: docs/packaging.md's purge failed"; exit 1; }
-[ -z "$(installed)" ] || { echo "debian: docs/packaging.md's recipe left installed: $(installed)"; exit 1; }
+left=$(installed) || exit 1
+[ -z "$left" ] || { echo "debian: docs/packaging.md's recipe left installed: $left"; exit 1; }

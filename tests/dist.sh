@@ -40,7 +40,9 @@ commit() { # DIR GIT-COMMIT-ARGUMENTS...
 # refused LOG WHY: dist failed, said WHY, and left no tarball.
 refused() {
     said "$1" "$2" || grep -q -- "$2" "$1" || { cat "$1"; fail "refused without saying '$2'"; }
-    [ -z "$(ls "$c"/build/veldran-dir-*.tar.gz 2>/dev/null)" ] || fail "a tarball was left by a refused dist"
+    for left in "$c"/build/veldran-dir-*.tar.gz; do
+        [ ! -e "$left" ] || fail "a tarball was left by a refused dist: $left"
+    done
 }
 
 c=$work/checkout
@@ -57,7 +59,7 @@ tarball=$1
 cp "$tarball" "$work/first.tar.gz"
 files_of "$tarball" >"$work/got"
 cmp -s "$work/got" "$work/want" ||
-    { diff "$work/got" "$work/want" || true; fail "from a checkout, not git archive's files (< tarball, > git archive)"; }
+    { diff "$work/got" "$work/want" || [ $? = 1 ]; fail "from a checkout, not git archive's files (< tarball, > git archive)"; }
 said "$work/log" "the $(wc -l <"$work/want") files of HEAD" || { cat "$work/log"; fail "the count printed is not the tarball's"; }
 dist "$c/build" "$work/log" && cmp -s "$tarball" "$work/first.tar.gz" || fail "a second tarball of the same commit differs"
 

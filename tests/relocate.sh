@@ -34,8 +34,12 @@ done
 # Nor does any other install script that the build wrote, a subdirectory's.
 for script in $(cd "$b" && find . -name cmake_install.cmake); do
     dir=$b/${script%/cmake_install.cmake}
-    cmake --install "$dir" --prefix "$work/elsewhere" >/dev/null 2>&1 || true
+    rc=0
+    cmake --install "$dir" --prefix "$work/elsewhere" >"$work/log" 2>&1 || rc=$?
     [ ! -e "$work/elsewhere" ] || fail "configured for /usr, cmake --install $dir --prefix another wrote there"
+    # A script that succeeds must be one with nothing to install.
+    [ $rc != 0 ] || ! grep -q '^-- \(Installing\|Up-to-date\): ' "$work/log" ||
+        fail "configured for /usr, cmake --install $dir --prefix another installed: $(cat "$work/log")"
 done
 # The configured prefix spelled otherwise is the same prefix.
 for spelled in /usr/./ /usr// /usr/bin/..; do

@@ -85,7 +85,7 @@ cmp -s "$tmp/accepted" "$tmp/entries" ||
 sed -n 's/^\.Dl //p' "$page" | sed 's/\\(aq/'"'"'/g; s/\\-/-/g; s/ Ns Ar \([a-z]*\) Ns /<\1>/g' >"$tmp/quoted"
 for run in "--help=x|" "-z|z" "--zz|zz"; do
     arg=${run%|*} value=${run#*|}
-    "$@" "$arg" 2>&1 >/dev/null | head -n 1 >"$tmp/said" || true
+    "$@" "$arg" 2>&1 >/dev/null | head -n 1 >"$tmp/said"
     said=$(cat "$tmp/said")
     found=no
     while IFS= read -r q; do

@@ -22,7 +22,7 @@ printf '%s\n' "$recipe" | sed "s|build/release/install_manifest.txt|$build/insta
 (cd "$prefix" && find . | sort) >"$prefix.after"
 if ! cmp -s "$prefix.before" "$prefix.after"; then
     echo "uninstall: the prefix differs from before the install (< before, > after):"
-    diff "$prefix.before" "$prefix.after" || true
+    diff "$prefix.before" "$prefix.after" || [ $? = 1 ]
     exit 1
 fi
 rm -rf "$prefix" "$prefix.before" "$prefix.after"

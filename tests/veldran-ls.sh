@@ -13,8 +13,9 @@ faults=$1 pty_run=$2 printable=$3
 shift 3
 . "$(dirname "$0")/lib.sh"
 # A UTF-8 locale: C.UTF-8 where there is one, else any.
-utf8=$(locale -a 2>/dev/null | grep -ix 'c\.utf-\{0,1\}8' | head -n 1)
-[ -n "$utf8" ] || utf8=$(locale -a 2>/dev/null | grep -i '\.utf-\{0,1\}8$' | head -n 1)
+locales=$(locale -a) || { echo "FAIL: locale -a"; exit 1; }
+utf8=$(printf '%s\n' "$locales" | grep -ix 'c\.utf-\{0,1\}8' | head -n 1)
+[ -n "$utf8" ] || utf8=$(printf '%s\n' "$locales" | grep -i '\.utf-\{0,1\}8$' | head -n 1)
 
 mkdir "$tmp/a" "$tmp/b"
 touch "$tmp/a/one" "$tmp/a/.dot" "$tmp/a/with space" "$tmp/b/two"
