@@ -37,11 +37,9 @@ unmount() {
     wait "$pid" 2>/dev/null
 }
 trap 'unmount; rm -rf "$tmp"' EXIT INT TERM
-tries=0
+# However long a loaded machine takes to mount it, while its process runs.
 until [ -d "$mnt/bad" ]; do
     kill -0 "$pid" 2>/dev/null || skip "the file system could not be mounted: $(cat "$tmp/fs.err")"
-    tries=$((tries + 1))
-    [ $tries -lt 100 ] || skip "the file system did not come up"
     sleep 0.1
 done
 
@@ -97,19 +95,22 @@ check "tool, a write that fails once: nothing written after it" test ! -s "$mnt/
 # On a terminal each name and each heading shows as it is read, whatever
 # ends it, and whether or not standard error is a terminal too: slow/ waits
 # after its first name until what the tool wrote so far has been seen, and
-# fails the listing (after ten seconds) if it never is.
+# fails the listing (after fifty seconds) if it never is.  No check here
+# counts time, so that a loaded machine decides as a quiet one does.
 if [ "$pty_run" = - ]; then
     echo "skipped: the terminal checks (no pseudo-terminal helper)"
 else
-    # shows GOT WANT: GOT comes to hold what WANT holds within five seconds.
+    # shows GOT WANT JOB: GOT comes to hold what WANT holds while JOB, the
+    # tool waiting for its release, still runs.
     shows() {
-        tries=0
         until cmp -s "$1" "$2"; do
-            tries=$((tries + 1))
-            [ $tries -le 50 ] || return 1
+            kill -0 "$3" 2>/dev/null || return 1
             sleep 0.1
         done
     }
+    # The waits end with the release; the timeout only stops a tool that
+    # never shows what it read, once the file system has failed its read.
+    slow_run() { (ulimit -f 512 && exec timeout 120 "$@"); }
     mkdir "$tmp/empty"
     while IFS='|' read -r about pty opt second; do
         rm -f "$tmp/release"
@@ -119,10 +120,10 @@ else
         [ -n "$second" ] && shown="$mnt/slow:$end$shown"
         printf "$shown" >"$tmp/want-shown"
         # shellcheck disable=SC2086 # one word per option
-        run "$pty_run" $pty "$tool" $opt "$mnt/slow" ${second:+"$tmp/empty"} >"$tmp/got" 2>"$tmp/err" &
+        slow_run "$pty_run" $pty "$tool" $opt "$mnt/slow" ${second:+"$tmp/empty"} >"$tmp/got" 2>"$tmp/err" &
         job=$!
         seen=no
-        shows "$tmp/got" "$tmp/want-shown" && seen=yes
+        shows "$tmp/got" "$tmp/want-shown" $job && seen=yes
         touch "$tmp/release"
         wait $job
         rc=$?
@@ -141,11 +142,11 @@ EOF
     # The heading of a listing without a single entry shows before the next
     # directory's first read returns.
     rm -f "$tmp/release"
-    run "$pty_run" "$tool" "$mnt/none" "$mnt/stalled" >"$tmp/got" 2>"$tmp/err" &
+    slow_run "$pty_run" "$tool" "$mnt/none" "$mnt/stalled" >"$tmp/got" 2>"$tmp/err" &
     job=$!
     printf '%s:\n' "$mnt/none" >"$tmp/want-shown"
     seen=no
-    shows "$tmp/got" "$tmp/want-shown" && seen=yes
+    shows "$tmp/got" "$tmp/want-shown" $job && seen=yes
     touch "$tmp/release"
     wait $job
     rc=$?

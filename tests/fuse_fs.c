@@ -228,12 +228,13 @@ static void fs_write(fuse_req_t req, fuse_ino_t ino, const char *buf, size_t siz
     fuse_reply_write(req, size);
 }
 
-/* Whether $FUSE_FS_RELEASE came to exist within ten seconds. */
+/* Whether $FUSE_FS_RELEASE came to exist within fifty seconds: long enough
+ * for any load, and only a tool that never shows what it read waits so long. */
 static int released(void)
 {
     const char *path = getenv("FUSE_FS_RELEASE");
     const struct timespec tick = {0, 50 * 1000 * 1000};
-    for (int i = 0; path != NULL && i < 200; i++) {
+    for (int i = 0; path != NULL && i < 1000; i++) {
         if (access(path, F_OK) == 0)
             return 1;
         nanosleep(&tick, NULL);
