@@ -250,10 +250,15 @@ check "an unknown option is a usage error, exit 2" test $? -eq 2
 check "an unknown option is named as getopt names it" grep -qx "veldran-ls: invalid option -- 'x'" "$tmp/err"
 check "a usage error points to --help" grep -qx "Try 'veldran-ls --help'." "$tmp/err"
 check "a usage error: two lines" test "$(wc -l <"$tmp/err")" -eq 2
-"$@" -0qk "$tmp/a" >"$tmp/out" 2>"$tmp/err"
-check "an unknown option after good ones: exit 2, nothing listed" test $? -eq 2 -a ! -s "$tmp/out"
-check "an unknown option after good ones: the one offending letter" \
-    grep -qx "veldran-ls: invalid option -- 'k'" "$tmp/err"
+# The first byte of a cluster that is no option, wherever the good ones
+# fall, a '+' among them.
+for cluster in 0qk wq+; do
+    bad=${cluster#??}
+    "$@" "-$cluster" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
+    check "an unknown option after good ones, -$cluster: exit 2, nothing listed" test $? -eq 2 -a ! -s "$tmp/out"
+    check "an unknown option after good ones, -$cluster: the one offending byte" \
+        grep -qx "veldran-ls: invalid option -- '$bad'" "$tmp/err"
+done
 esc=$(printf '\033')
 "$@" "-${esc}]2;PWNED" 2>"$tmp/err"
 check "an unknown option into a file: its byte as it is" grep -qx "veldran-ls: invalid option -- '$esc'" "$tmp/err"
