@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-2-Clause
 """The sweep of slips: every slip of a fixed catalogue made in a file, one at
-a time, in a scratch copy of the tree; each that compiles is run against the
-suite (its fastest labels first, stopping at the first failure), and is
-killed by a test, listed in .ci/mutants.equivalent with the reason that no
-test can tell it apart, or survives.  Exits non-zero when one survives.
+a time, in a scratch copy of the tree built as CI builds it (warnings are
+errors); each that compiles is run against the suite (the tests that killed
+earlier slips first, then its fastest labels, stopping at the first
+failure), what passes also under memcheck (.ci/valgrind.sh), and is killed
+by a test, listed in .ci/mutants.equivalent with the reason that no test can
+tell it apart, or survives.  Exits non-zero when one survives.
 
     mutants.py [FILE...]     (default: the library, its headers and the tool)
     mutants.py --list FILE   print the slips of FILE, one a line, and make none
@@ -31,7 +33,7 @@ import time
 top = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DEFAULT = ["src/dir.cpp", "include/veldran/dir.h", "include/veldran/dir.hpp", "tools/veldran-ls.cpp"]
 EQUIVALENT = os.path.join(top, ".ci", "mutants.equivalent")
-JOBS = os.environ.get("CTEST_PARALLEL_LEVEL") or str(os.cpu_count())
+JOBS = os.environ.get("CTEST_PARALLEL_LEVEL") or str(len(os.sched_getaffinity(0)))
 NEIGHBOURS = {"<": ["<=", ">"], "<=": ["<", ">="], ">": [">=", "<"], ">=": [">", "<="],
               "==": ["!="], "!=": ["=="], "&&": ["||"], "||": ["&&"]}
 
@@ -184,9 +186,10 @@ def prepare(scratch):
         os.makedirs(os.path.join(src, os.path.dirname(f)), exist_ok=True)
         shutil.copy2(os.path.join(top, f), os.path.join(src, f), follow_symlinks=False)
     # A slip in the library leaves its ABI as it is: what links the shared
-    # library need not be linked again for it.
+    # library need not be linked again for it.  Warnings are errors, as in
+    # CI's builds: a slip that a warning names is caught there.
     options = ["-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_C_FLAGS_DEBUG=-g0", "-DCMAKE_CXX_FLAGS_DEBUG=-g0",
-               "-DBUILD_TESTING=ON", "-DCMAKE_LINK_DEPENDS_NO_SHARED=ON"]
+               "-DBUILD_TESTING=ON", "-DCMAKE_LINK_DEPENDS_NO_SHARED=ON", "-DVELDRAN_DIR_WERROR=ON"]
     if shutil.which("ccache"):
         options += ["-DCMAKE_C_COMPILER_LAUNCHER=ccache", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
     r = run(["cmake", "-S", src, "-B", build] + options)
@@ -250,6 +253,14 @@ def sweep(path, src, build, slow, known):
                 verdict = first_failure(r.stdout)
                 break
         key = (path, line_key(lines, n), what)
+        # What the suite lets pass, memcheck may not (an uninitialised read
+        # that happens to find zeros): the valgrind step's script, on the
+        # survivors alone, since it takes a while.
+        if not verdict and key not in known and shutil.which("valgrind"):
+            r = run(["sh", os.path.join(src, ".ci", "valgrind.sh"), build])
+            if r.returncode != 0:
+                m = re.search(r"^valgrind: (\S+?):? ?(?:failed)?$", r.stdout, re.M)
+                verdict = f"valgrind.sh ({m.group(1) if m else 'memcheck'})"
         if verdict:
             killed += 1
             if verdict in killers:

@@ -6,5 +6,5 @@
 #   mutants.sh [FILE...]    (default: the library, its headers and the tool)
 set -eu
 cd "$(dirname "$0")/.."
-sh .ci/install-packages.sh cmake ninja-build g++ ccache libgtest-dev googletest pkg-config python3
+sh .ci/install-packages.sh cmake ninja-build g++ ccache libgtest-dev googletest pkg-config python3 valgrind
 exec python3 .ci/mutants.py "$@"

@@ -281,6 +281,7 @@ check "--help: no line wider than 80 columns" test "$(awk 'length($0) > 80' "$tm
 check "--version: one line, ended by a newline" \
     test "$(wc -l <"$tmp/version")" -eq 1 -a "$(tail -c 1 "$tmp/version" | od -An -c | tr -d ' ')" = '\n'
 check "--version: the tool and a version of three numbers" grep -qx 'veldran-ls [0-9]*\.[0-9]*\.[0-9]*' "$tmp/version"
+check "--help: the usage alone, without the version line" test "$(grep -cxF "$(cat "$tmp/version")" "$tmp/out")" -eq 0
 # --help and --version alike: whatever follows is not looked at; an
 # argument of their own is a usage error.
 for opt in --help --version; do
@@ -323,6 +324,7 @@ else
 -q|$rlo|???|a bidirectional control, with -q
 |$rlo|$rlo|a bidirectional control, into a file
 |$(printf '\377')|$(printf '\377')|an invalid byte
+|$(printf '\377x')|$(printf '\377')|an invalid byte before another
 |$(printf '\303')|$(printf '\303')|a character cut short
 EOF
 fi
