@@ -38,8 +38,10 @@ mv "$tarball" "$tmp/"
 tarball=$tmp/${tarball##*/}
 rm -rf "$a/build" "$a/stray.txt.orig"
 
+# The user's job count, as debhelper takes it (parallel=N), else every core.
+jobs=parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 build() { # DIR UMASK LOCALE TZ [DEB_BUILD_OPTIONS]
-    if ! (cd "$1" && umask "$2" && LC_ALL=$3 TZ=$4 DEB_BUILD_OPTIONS=${5:-} \
+    if ! (cd "$1" && umask "$2" && LC_ALL=$3 TZ=$4 DEB_BUILD_OPTIONS="${5:-}${5:+ }$jobs" \
         dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
         cat "$1.log"; echo "debian: dpkg-buildpackage failed in $1"; exit 1
     fi
