@@ -8,7 +8,9 @@ failure), what passes also under memcheck (.ci/valgrind.sh), and is killed
 by a test, listed in .ci/mutants.equivalent with the reason that no test can
 tell it apart, or survives.  Exits non-zero when one survives.
 
-    mutants.py [FILE...]     (default: the library, its headers and the tool)
+    mutants.py [FILE[:LINE,...]...]
+                             (default: the library, its headers and the tool;
+                             with LINEs, the slips of those lines alone)
     mutants.py --list FILE   print the slips of FILE, one a line, and make none
 
 The catalogue, each on code outside comments and literals:
@@ -221,12 +223,14 @@ def first_failure(output):
     return m.group(1) if m else "the suite"
 
 
-def sweep(path, src, build, slow, known):
+def sweep(path, only, src, build, slow, known):
     lines = open(os.path.join(src, path), encoding="utf-8").read().split("\n")
     made = compiled = killed = equivalent = 0
     survivors, killers = [], []
     jobs = JOBS
     for n, what, new in slips(lines):
+        if only is not None and n + 1 not in only:
+            continue
         made += 1
         mutated = lines[:n] + [new] + lines[n + 1:]
         with open(os.path.join(src, path), "w", encoding="utf-8") as f:
@@ -284,10 +288,20 @@ def main():
         for n, what, new in slips(open(os.path.join(top, args[1]), encoding="utf-8").read().split("\n")):
             print(f"{args[1]}:{n + 1}: {what}: {new.strip()}")
         return
-    files = args or DEFAULT
-    for f in files:
+    # FILE, or FILE:LINE[,LINE...] for the slips of those lines alone.
+    files, only = [], {}
+    for arg in args or DEFAULT:
+        f, _, at = arg.partition(":")
         if not os.path.isfile(os.path.join(top, f)):
             sys.exit(f"mutants: no file {f} in the tree")
+        if at and not re.fullmatch(r"[1-9][0-9]*(,[1-9][0-9]*)*", at):
+            sys.exit(f"mutants: {arg}: not FILE:LINE[,LINE...]")
+        if f not in files:
+            files.append(f)
+        if at and only.get(f, set()) is not None:
+            only.setdefault(f, set()).update(int(x) for x in at.split(","))
+        elif not at:
+            only[f] = None
     known = equivalents()
     started = time.time()
     summary, survivors = [], []
@@ -295,7 +309,7 @@ def main():
         # A scratch copy for each file, so that sweeps of several files may
         # run side by side.
         src, build, slow = prepare(os.path.join(top, "build", "mutants", f.replace("/", "_")))
-        made, compiled, killed, equivalent, left = sweep(f, src, build, slow, known)
+        made, compiled, killed, equivalent, left = sweep(f, only[f], src, build, slow, known)
         summary.append(f"mutants: {f}: {made} made, {compiled} compiled, {killed} killed, {equivalent} equivalent, "
                        f"{len(left)} survived")
         survivors += left
