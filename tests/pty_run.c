@@ -4,13 +4,16 @@
  * error on a new pseudo-terminal and copies every byte the terminal receives
  * to standard output, untranslated and at once.  Exits with COMMAND's status.
  * With -o only standard output goes to the terminal; standard error stays
- * where it was.
+ * where it was.  A command that has written 16 MiB is killed, as the
+ * scripts' file-size limit stops one that writes into a file without end:
+ * into a pipe nothing else would.
  */
 #define _XOPEN_SOURCE 600
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -30,6 +33,7 @@ int main(int argc, char **argv)
     pid_t pid;
     char buf[4096];
     ssize_t n;
+    long copied = 0;
 
     int only_out = argc > 1 && strcmp(argv[1], "-o") == 0;
     if (only_out) {
@@ -72,6 +76,11 @@ int main(int argc, char **argv)
         if (n > 0) {
             if (fwrite(buf, 1, (size_t)n, stdout) != (size_t)n)
                 die("pty_run: stdout");
+            copied += (long)n;
+            if (copied >= 16L << 20) {
+                kill(pid, SIGKILL);
+                break;
+            }
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {

@@ -107,7 +107,10 @@ ls -a "$tmp/a" | sort >"$tmp/want"
 check "same names as ls -a" cmp -s "$tmp/got" "$tmp/want"
 check "nothing on stderr" test ! -s "$tmp/err"
 
-(cd "$tmp/a" && "$@") | sort >"$tmp/got"
+# Into a pipe, through cat into a file, so that lib.sh's file-size limit
+# stops a tool that writes without end there too.
+(cd "$tmp/a" && "$@") | cat >"$tmp/raw"
+sort "$tmp/raw" >"$tmp/got"
 check "no argument lists ." cmp -s "$tmp/got" "$tmp/want"
 
 "$@" -0 "$tmp/b" >"$tmp/out"
@@ -382,7 +385,8 @@ EOF
         check "$locale terminal: exit 0" test $? -eq 0
         sort "$tmp/out" >"$tmp/got"
         check "$locale terminal: each unprintable byte is ?" cmp -s "$tmp/got" "$tmp/want"
-        LC_ALL=$locale "$@" -q "$tmp/t" | sort >"$tmp/got"
+        LC_ALL=$locale "$@" -q "$tmp/t" | cat >"$tmp/raw"
+        sort "$tmp/raw" >"$tmp/got"
         check "$locale pipe with -q: the same" cmp -s "$tmp/got" "$tmp/want"
         LC_ALL=$locale "$pty_run" "$@" -wq "$tmp/t" | sort >"$tmp/got"
         check "$locale terminal with -wq, the last counting: the same" cmp -s "$tmp/got" "$tmp/want"
@@ -390,10 +394,12 @@ EOF
     check "UTF-8 terminal: beyond printable ASCII and newlines, only the bytes of characters iswprint lets through" \
         test "$(LC_ALL=$utf8 "$pty_run" "$@" "$tmp/t" | LC_ALL=C tr -d '\n -~' | wc -c)" \
         -eq "$(LC_ALL=C tr -d '\n -~' <"$tmp/want.utf8" | wc -c)"
-    "$@" "$tmp/t" | sort >"$tmp/want"
+    "$@" "$tmp/t" | cat >"$tmp/raw"
+    sort "$tmp/raw" >"$tmp/want"
     LC_ALL=$utf8 "$pty_run" "$@" -w "$tmp/t" | sort >"$tmp/got"
     check "-w on a terminal: byte for byte, as into a pipe" cmp -s "$tmp/got" "$tmp/want"
-    LC_ALL=$utf8 "$@" -qw "$tmp/t" | sort >"$tmp/got"
+    LC_ALL=$utf8 "$@" -qw "$tmp/t" | cat >"$tmp/raw"
+    sort "$tmp/raw" >"$tmp/got"
     check "-qw into a pipe, the last counting: byte for byte" cmp -s "$tmp/got" "$tmp/want"
     ls -a "$tmp/t" | sort >"$tmp/plain"
     check "into a pipe: byte for byte what the reader gave" cmp -s "$tmp/want" "$tmp/plain"
