@@ -104,9 +104,11 @@ else
     # tool waiting for its release, still runs; what GOT holds meanwhile is
     # the start of WANT, or it never will be (cmp says EOF on GOT alone).
     shows() {
-        until cmp -s "$1" "$2"; do
-            cmp "$1" "$2" >/dev/null 2>"$tmp/cmp.err" || [ $? = 1 ]
-            grep -q "EOF on $1" "$tmp/cmp.err" || return 1
+        while :; do
+            rc=0
+            cmp "$1" "$2" >/dev/null 2>"$tmp/cmp.err" || rc=$?
+            [ $rc = 0 ] && return 0
+            [ $rc = 1 ] && grep -q "EOF on $1" "$tmp/cmp.err" || return 1
             kill -0 "$3" 2>/dev/null || return 1
             sleep 0.1
         done
