@@ -125,6 +125,9 @@ else
         [ -n "$second" ] && shown="$mnt/slow:$end$shown"
         printf "$shown" >"$tmp/want-shown"
         # shellcheck disable=SC2086 # one word per option
+        # Emptied before the job starts, so that what the last row left is not
+        # taken for what this one shows.
+        : >"$tmp/got"
         slow_run "$pty_run" $pty "$tool" $opt "$mnt/slow" ${second:+"$tmp/empty"} >"$tmp/got" 2>"$tmp/err" &
         job=$!
         seen=no
@@ -147,6 +150,7 @@ EOF
     # The heading of a listing without a single entry shows before the next
     # directory's first read returns.
     rm -f "$tmp/release"
+    : >"$tmp/got"
     slow_run "$pty_run" "$tool" "$mnt/none" "$mnt/stalled" >"$tmp/got" 2>"$tmp/err" &
     job=$!
     printf '%s:\n' "$mnt/none" >"$tmp/want-shown"
