@@ -219,15 +219,18 @@ def killer_numbers(build, killers):
 
 
 def first_failure(output):
+    """The first test that failed; ctest failing without one is ctest's own
+    failure, which kills nothing: the sweep stops."""
     m = re.search(r"The following tests FAILED:\n\s*\d+ - (\S+)", output)
-    return m.group(1) if m else "the suite"
+    if not m:
+        sys.exit(output + "mutants: ctest failed, but no test did")
+    return m.group(1)
 
 
 def sweep(path, only, src, build, slow, known):
     lines = open(os.path.join(src, path), encoding="utf-8").read().split("\n")
     made = compiled = killed = equivalent = 0
     survivors, killers = [], []
-    jobs = JOBS
     for n, what, new in slips(lines):
         if only is not None and n + 1 not in only:
             continue
@@ -252,7 +255,7 @@ def sweep(path, only, src, build, slow, known):
         stages += [["-L", "load"]]
         for stage in stages:
             r = run(["ctest", "--test-dir", build] + stage + ["-LE", "consume|soak", "--stop-on-failure",
-                     "-j", jobs, "--timeout", "30"])
+                     "-j", JOBS, "--timeout", "30"])
             if r.returncode != 0:
                 verdict = first_failure(r.stdout)
                 break

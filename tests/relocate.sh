@@ -38,7 +38,7 @@ for script in $(cd "$b" && find . -name cmake_install.cmake); do
     cmake --install "$dir" --prefix "$work/elsewhere" >"$work/log" 2>&1 || rc=$?
     [ ! -e "$work/elsewhere" ] || fail "configured for /usr, cmake --install $dir --prefix another wrote there"
     # A script that succeeds must be one with nothing to install.
-    [ $rc != 0 ] || ! grep -q '^-- \(Installing\|Up-to-date\): ' "$work/log" ||
+    [ $rc != 0 ] || ! grep -Eq '^-- (Installing|Up-to-date): ' "$work/log" ||
         fail "configured for /usr, cmake --install $dir --prefix another installed: $(cat "$work/log")"
 done
 # The configured prefix spelled otherwise is the same prefix.

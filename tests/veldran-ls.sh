@@ -99,7 +99,6 @@ if [ "$only_writes" = 1 ]; then
     exit
 fi
 
-
 "$@" "$tmp/a" >"$tmp/out" 2>"$tmp/err"
 check "lists a directory, dot entries included, exit 0" test $? -eq 0
 sort "$tmp/out" >"$tmp/got"
