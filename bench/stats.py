@@ -26,6 +26,7 @@ no resampling adds noise of its own).  The verdicts of one run hold together:
 each is judged at 1 - (1 - CONFIDENCE) / m, m the run's verdicts (Bonferroni;
 Holm's order would win little with so few verdicts, and the verdicts would
 then depend on one another)."""
+import functools
 import math
 import os
 import random
@@ -46,9 +47,9 @@ def refuse(name, number, why):
     sys.exit(f"stats.py: bench/{name}:{number}: {why}")
 
 
-def rows(name):
-    """(line number, fields) of each row of bench/NAME."""
-    with open(os.path.join(inputs, name), encoding="utf-8") as f:
+def rows(name, where):
+    """(line number, fields) of each row of NAME in WHERE."""
+    with open(os.path.join(where, name), encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             if line.strip() and not line.startswith("#"):
                 yield number, line.rstrip("\n").split("\t")
@@ -69,8 +70,15 @@ def whole(name, number, field, text):
 def targets():
     """bench/targets as (kind, variant, against or None, goal or None, what,
     why), each row checked."""
+    return _targets(inputs)
+
+
+# The inputs are read once for each directory: the simulations ask for them
+# at every round.
+@functools.lru_cache(maxsize=None)
+def _targets(where):
     out, seen, known = [], set(), variants()
-    for number, fields in rows("targets"):
+    for number, fields in rows("targets", where):
         if len(fields) != 6:
             refuse("targets", number, f"{len(fields)} fields, where a row has 6")
         kind, v, against, goal, what, why = fields
@@ -98,8 +106,13 @@ def targets():
 
 def design_rows():
     """bench/design's rows, each checked: {(mode, entries): (processes, pairs)}."""
+    return _design_rows(inputs)
+
+
+@functools.lru_cache(maxsize=None)
+def _design_rows(where):
     out = {}
-    for number, fields in rows("design"):
+    for number, fields in rows("design", where):
         if len(fields) != 4:
             refuse("design", number, f"{len(fields)} fields, where a row has 4")
         mode, n, p, k = fields
@@ -356,7 +369,7 @@ def self_test():
     # The design as bench/design has it: every row kept, the sizes distinct;
     # and no round hands out a process past what it fixes.
     rows_of = {}
-    for _, fields in rows("design"):
+    for _, fields in rows("design", inputs):
         rows_of.setdefault(fields[0], []).append(int(fields[1]))
     for mode, sizes in rows_of.items():
         assert sorted(design(mode)) == sorted(sizes) and len(set(sizes)) == len(sizes), (mode, design(mode), sizes)
