@@ -21,9 +21,24 @@ fail() { echo "mixed modes: $*"; fails=$((fails + 1)); }
 pairs=$(printf '%s\n' "$@")
 # shellcheck disable=SC2086 # one word per flag
 compile() { $cxx $flags -std=c++17 -I"$inc" "$@"; }
+# unit NAME SOURCE FLAGS...: $tmp/NAME.o is SOURCE compiled with FLAGS.  The
+# pairs share most of their units: one asked for again is taken as built.
+: >"$tmp/units"
+unit() {
+    name=$1 src=$2
+    shift 2
+    key="$src $*"
+    n=$(grep -nxF -e "$key" "$tmp/units" | cut -d: -f1)
+    if [ -z "$n" ]; then
+        n=$(($(wc -l <"$tmp/units") + 1))
+        compile "$@" -c -o "$tmp/unit-$n.o" "$src" || return 1
+        printf '%s\n' "$key" >>"$tmp/units"
+    fi
+    cp "$tmp/unit-$n.o" "$tmp/$name.o"
+}
 # Whether the C++ library has a second string ABI (libstdc++), without which
 # (libc++) units that differ only in asking for it are built alike.
-compile -O0 -D_GLIBCXX_USE_CXX11_ABI=0 -c -o "$tmp/probe.o" "$here/mixed/passes.cpp" &&
+unit probe "$here/mixed/passes.cpp" -O0 -D_GLIBCXX_USE_CXX11_ABI=0 &&
     "$nm" -P "$tmp/probe.o" >"$tmp/probe.nm" || { echo "mixed modes: the probe for a second string ABI failed"; exit 1; }
 two_abis=no
 grep -q cow_string "$tmp/probe.nm" && two_abis=yes
@@ -34,8 +49,8 @@ while IFS= read -r pair; do
     for opt in -O0 -O2; do
         what="${main_flags:-default} with ${other_flags:-default}, $opt"
         # shellcheck disable=SC2086 # one word per flag
-        compile $opt $main_flags -c -o "$tmp/main.o" "$here/mixed/main.cpp" &&
-            compile $opt $other_flags -c -o "$tmp/other.o" "$here/mixed/other.cpp" ||
+        unit main "$here/mixed/main.cpp" $opt $main_flags &&
+            unit other "$here/mixed/other.cpp" $opt $other_flags ||
             { fail "$what: a unit does not compile"; continue; }
         # The header's weak definitions in each unit; none may be in both.
         for o in main other; do
@@ -68,9 +83,9 @@ while IFS= read -r pair; do
     main_flags=${pair%%|*} other_flags=${pair#*|}
     what="a listing from ${main_flags:-default} to ${other_flags:-default}"
     # shellcheck disable=SC2086
-    compile $main_flags -c -o "$tmp/passes.o" "$here/mixed/passes.cpp" &&
-        compile $main_flags -c -o "$tmp/takes-alike.o" "$here/mixed/takes.cpp" &&
-        compile $other_flags -c -o "$tmp/takes-other.o" "$here/mixed/takes.cpp" ||
+    unit passes "$here/mixed/passes.cpp" $main_flags &&
+        unit takes-alike "$here/mixed/takes.cpp" $main_flags &&
+        unit takes-other "$here/mixed/takes.cpp" $other_flags ||
         { fail "$what: a unit does not compile"; continue; }
     link() { $cxx $flags -o "$tmp/program" "$tmp/passes.o" "$tmp/$1.o" "$lib" -Wl,-rpath,"$(dirname "$lib")"; }
     if ! link takes-alike || ! out=$("$tmp/program" "$here" 2>&1); then
