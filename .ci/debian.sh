@@ -5,10 +5,13 @@
 # - the tarball (the package workflow's dist target) holds what git archive
 #   packs of HEAD and nothing else, whatever the directories above the
 #   checkout are called;
-# - dpkg-buildpackage makes the packages twice: in the checkout without the
-#   tests, and in the tarball unpacked elsewhere, later, with another umask,
-#   locale and time zone, running the suite; both give the same bytes;
-# - lintian on the .changes reports no error or warning; the tool depends on
+# - dpkg-buildpackage makes the packages twice: in the checkout with the
+#   nocheck profile, which leaves the tests' package out (and, as a profile
+#   must, changes no other), and in the tarball unpacked elsewhere, later,
+#   with another umask, locale and time zone, running the suite; the packages
+#   both make are the same bytes; DEB_BUILD_OPTIONS=nocheck alone still
+#   configures the tests and makes their package;
+# - lintian on the second build's .changes reports no error or warning; the tool depends on
 #   the library version whose contract it was built against, the newest in
 #   the symbols file, and a library with an export that file does not list
 #   fails the build;
@@ -40,13 +43,25 @@ rm -rf "$a/build" "$a/stray.txt.orig"
 
 # The user's job count, as debhelper takes it (parallel=N), else every core.
 jobs=parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-build() { # DIR UMASK LOCALE TZ [DEB_BUILD_OPTIONS]
+build() { # DIR UMASK LOCALE TZ [nocheck: the build option and the profile]
     if ! (cd "$1" && umask "$2" && LC_ALL=$3 TZ=$4 DEB_BUILD_OPTIONS="${5:-}${5:+ }$jobs" \
-        dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
+        DEB_BUILD_PROFILES="${5:-}" dpkg-buildpackage -us -uc) >"$1.log" 2>&1; then
         cat "$1.log"; echo "debian: dpkg-buildpackage failed in $1"; exit 1
     fi
 }
 build "$a" 022 C.UTF-8 UTC nocheck
+set -- "$tmp"/a/veldran-dir-tests_*.deb
+[ ! -e "$1" ] || { echo "debian: the nocheck profile made the tests' package"; exit 1; }
+# The option alone only skips running the suite: debian/rules configures the
+# tests and the package is listed.
+listed=$(cd "$a" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES= dh_listpackages) ||
+    { echo "debian: dh_listpackages failed"; exit 1; }
+configure=$(cd "$a" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES= make -s -n -f debian/rules override_dh_auto_configure) ||
+    { echo "debian: make -n override_dh_auto_configure failed"; exit 1; }
+printf '%s\n' "$listed" | grep -qx veldran-dir-tests ||
+    { echo "debian: with DEB_BUILD_OPTIONS=nocheck, dh_listpackages lists: $listed"; exit 1; }
+case $configure in *-DVELDRAN_DIR_INSTALL_TESTS=ON*) ;; *) echo "debian: with DEB_BUILD_OPTIONS=nocheck, debian/rules configures: $configure"; exit 1 ;; esac
+echo "debian: the nocheck profile leaves veldran-dir-tests out; DEB_BUILD_OPTIONS=nocheck alone configures the tests and lists their package"
 
 # A library that exports a symbol the symbols file does not list fails the
 # package build: dh_makeshlibs as debian/rules runs it, in the tree just
@@ -70,17 +85,19 @@ tar xzf "$tarball" -C "$tmp/another/place/b"
 b=$(ls -d "$tmp"/another/place/b/veldran-dir-*)
 build "$b" 002 C Pacific/Kiritimati
 echo "debian: built in the unpacked tarball, $(grep -h 'tests passed' "$b.log")"
+set -- "$tmp"/another/place/b/veldran-dir-tests_*.deb
+[ -e "$1" ] || { echo "debian: the second build made no veldran-dir-tests"; exit 1; }
 set --
 for deb in "$tmp"/a/*.deb; do
     cmp "$deb" "$tmp/another/place/b/${deb##*/}" || { echo "debian: ${deb##*/} differs between two builds"; exit 1; }
     set -- "$@" "${deb##*/}"
 done
-[ $# -ge 4 ] || { echo "debian: only $# packages: $*"; exit 1; }
-echo "debian: two builds, in other directories, times, umasks and locales, gave the same $# packages: $*"
+[ $# -ge 3 ] || { echo "debian: only $# packages: $*"; exit 1; }
+echo "debian: two builds, in other directories, times, umasks and locales, with the nocheck profile and without, gave the same $# packages: $*"
 
 
 # lintian's own verdict: an error or a warning tag, or lintian failing, fails.
-if ! lintian --fail-on error,warning --tag-display-limit 0 -I "$tmp"/a/*.changes >"$tmp/lintian" 2>&1; then
+if ! lintian --fail-on error,warning --tag-display-limit 0 -I "$tmp"/another/place/b/*.changes >"$tmp/lintian" 2>&1; then
     cat "$tmp/lintian"; echo "debian: lintian reports errors or warnings, or failed"; exit 1
 fi
 cat "$tmp/lintian"
@@ -88,7 +105,8 @@ echo "debian: lintian on the source and binary packages: $(grep -c '^[IPX]:' "$t
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$tmp"/a/*.deb "$tmp"/a/*.dsc "$tmp"/a/*.tar.* "$tmp"/a/*.changes "$tmp"/a/*.buildinfo "$out"/
+made=$tmp/another/place/b
+cp "$made"/*.deb "$made"/*.dsc "$made"/*.tar.* "$made"/*.changes "$made"/*.buildinfo "$out"/
 
 # What is built against the library depends on one whose contract it relies
 # on: the newest version the symbols file names.
