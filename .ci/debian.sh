@@ -84,7 +84,7 @@ mkdir -p "$tmp/another/place/b"
 tar xzf "$tarball" -C "$tmp/another/place/b"
 b=$(ls -d "$tmp"/another/place/b/veldran-dir-*)
 build "$b" 002 C Pacific/Kiritimati
-echo "debian: built in the unpacked tarball, $(grep -h 'tests passed' "$b.log")"
+echo "debian: built in the unpacked tarball, $(grep -h '% tests passed' "$b.log")"
 set -- "$tmp"/another/place/b/veldran-dir-tests_*.deb
 [ -e "$1" ] || { echo "debian: the second build made no veldran-dir-tests"; exit 1; }
 set --
