@@ -10,9 +10,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # fault_test brings its own malloc; nouserintercepts leaves it in place and
-# lets memcheck track the C library's allocator behind it.
+# lets memcheck track the C library's allocator behind it.  The reports'
+# stacks name no inlined frames: reading them is a sixth of each of the
+# hundred and more starts, and finds nothing more.
 vg="valgrind -q --tool=memcheck --leak-check=full --errors-for-leak-kinds=definite,indirect
-    --error-exitcode=99 --soname-synonyms=somalloc=nouserintercepts"
+    --error-exitcode=99 --soname-synonyms=somalloc=nouserintercepts --read-inline-info=no"
 # launch NAME COMMAND...: runs COMMAND in the background, "$vg" in it standing
 # for memcheck with a log directory of the job's own.
 count=0
