@@ -29,11 +29,6 @@ tail -n 1 "$tmp/1.log" "$tmp/2.log"
     fail "a smoke run changed the committed docs/performance.md or .svg"
 echo "bench: two smoke runs side by side under a path with a space passed, each removed its fixtures alone; the committed report is as it was"
 
-# How long one run takes, now that the build is made: the moments of the
-# interrupts are spread over it.
-started=$(date +%s%N)
-bench/run --smoke >"$tmp/timed.log" 2>&1 || { cat "$tmp/timed.log"; fail "a smoke run failed"; }
-took=$((($(date +%s%N) - started) / 1000000))
 # The interrupted runs keep their fixtures in a directory of this script's
 # own, so that only theirs are counted, with a quote in its path.
 own="$tmp/it's fixtures"
@@ -78,6 +73,28 @@ interrupt_at() {
     wait $pid || rc=$?
     interrupted_run "$tmp/int.log" $rc
 }
+# An interrupt while the fixtures are removed, sent to the run's group by an
+# rm that stands in for the real one: they go all the same, and the run ends
+# as one interrupted once its report was written.  It is the run's last step,
+# so this run, now that the build is made, is also how long one run takes:
+# the moments of the other interrupts are spread over it.
+mkdir "$tmp/bin"
+cat >"$tmp/bin/rm" <<'EOF'
+#!/bin/sh
+case "$*" in
+*veldran-dir-bench.*) kill -INT -"$(cut -d ' ' -f 5 /proc/$PPID/stat)" ;;
+esac
+exec /bin/rm "$@"
+EOF
+chmod +x "$tmp/bin/rm"
+started=$(date +%s%N)
+PATH=$tmp/bin:$PATH run_in_own_group "$tmp/cleanup.log"
+rc=0
+wait $! || rc=$?
+took=$((($(date +%s%N) - started) / 1000000))
+what="interrupted while the fixtures were removed"
+grep -q '^bench/run: interrupted once the report was written$' "$tmp/cleanup.log" || { cat "$tmp/cleanup.log"; fail "$what: the run did not say so"; }
+interrupted_run "$tmp/cleanup.log" $rc
 k=0
 for signal in INT HUP TERM; do
     k=$((k + 1))
@@ -88,24 +105,6 @@ for signal in INT HUP TERM; do
         at=$((at / 2))
     done
 done
-# An interrupt while the fixtures are removed, sent to the run's group by an
-# rm that stands in for the real one: they go all the same, and the run ends
-# as one interrupted once its report was written.
-mkdir "$tmp/bin"
-cat >"$tmp/bin/rm" <<'EOF'
-#!/bin/sh
-case "$*" in
-*veldran-dir-bench.*) kill -INT -"$(cut -d ' ' -f 5 /proc/$PPID/stat)" ;;
-esac
-exec /bin/rm "$@"
-EOF
-chmod +x "$tmp/bin/rm"
-PATH=$tmp/bin:$PATH run_in_own_group "$tmp/cleanup.log"
-rc=0
-wait $! || rc=$?
-what="interrupted while the fixtures were removed"
-grep -q '^bench/run: interrupted once the report was written$' "$tmp/cleanup.log" || { cat "$tmp/cleanup.log"; fail "$what: the run did not say so"; }
-interrupted_run "$tmp/cleanup.log" $rc
 # An interrupt as the report is moved into place, sent by an mv that stands
 # in for the real one as it moves the first file: both files are put in
 # place all the same, and the run says so.
