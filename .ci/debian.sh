@@ -11,10 +11,10 @@
 #   with another umask, locale and time zone, running the suite; the packages
 #   both make are the same bytes; DEB_BUILD_OPTIONS=nocheck alone still
 #   configures the tests and makes their package;
-# - lintian on the second build's .changes reports no error or warning; the tool depends on
-#   the library version whose contract it was built against, the newest in
-#   the symbols file, and a library with an export that file does not list
-#   fails the build;
+# - lintian on the second build's .changes reports no error or warning; the
+#   tool depends on the library version whose contract it was built against,
+#   the newest in the symbols file, and a library with an export that file
+#   does not list fails the build;
 # - docs/packaging.md's autopkgtest recipe, as written: it installs the
 #   packages, runs debian/tests and purges them, leaving none of their files.
 #   debian.sh OUT_DIR    (the packages are left there)
