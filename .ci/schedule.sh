@@ -6,10 +6,11 @@
 # whole when the step fails.  Ends with a line per step, its result and its
 # seconds, and a status that is 0 only when every step passed.
 mkdir -p "$logs"
-# One step more at once than there are cores, since many steps wait on an
-# emulator, the network or a file system as much as they compute, and at
-# most six, since each builds with every core.
-slots=$(($(nproc) + 1))
+# As many steps at once as there are cores, and at most six, since each
+# builds with every core.  The steps compute far more than they wait: pinned
+# to 2 cores, a third step beside them cost more CPU time in contention than
+# its waits gave back (375-389 CPU seconds a run, against 368-370).
+slots=$(nproc)
 [ "$slots" -le 6 ] || slots=6
 declare -A step_of result seconds began
 pending=("${chosen[@]}")
